@@ -1,0 +1,40 @@
+// distinct-digits: list every three-digit number whose digits come from
+// 1, 2, 3 and 4 with no digit used twice, three to a line, in ascending order.
+//
+// The program takes no input: arguments, standard input and the environment
+// are all left alone, so the listing is the same wherever it is run.
+
+#include <cstdio>
+#include <cstdlib>
+
+int main()
+{
+    int on_line = 0; // entries already written on the current line
+
+    // Counting the digits up from the hundreds to the units visits the
+    // numbers in ascending order, so the listing needs no sorting.
+    for (int hundreds = 1; hundreds <= 4; ++hundreds) {
+        for (int tens = 1; tens <= 4; ++tens) {
+            for (int units = 1; units <= 4; ++units) {
+                if (hundreds == tens || tens == units || units == hundreds) {
+                    continue;
+                }
+                // Every entry ends in five spaces, the last on a line too.
+                std::printf("%d%d%d     ", hundreds, tens, units);
+                ++on_line;
+                if (on_line == 3) {
+                    std::printf("\n");
+                    on_line = 0;
+                }
+            }
+        }
+    }
+
+    // The writes are not checked one by one: a stream remembers a failed
+    // write, and flushing pushes out what is still buffered, so one check
+    // here tells whether the whole listing reached standard output.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        return EXIT_FAILURE;
+    }
+    return EXIT_SUCCESS;
+}

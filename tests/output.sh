@@ -1,0 +1,8 @@
+# Standard output receives exactly the listing, whether it is a file or a
+# pipe.
+source "$(dirname "$0")/harness.sh"
+
+expect_listing "a file" "${program[@]}"
+expect_listing_through_pipe "a pipe" "${program[@]}"
+
+finish

@@ -1,0 +1,13 @@
+# On a terminal the program writes the same bytes as to a file. The terminal
+# itself turns each line feed into a carriage return and line feed unless
+# that is switched off, so both settings are checked.
+source "$(dirname "$0")/harness.sh"
+
+sed 's/$/\r/' "$expected" >"$work/translated"
+
+expect_listing "terminal passing bytes unchanged" \
+    on_terminal "stty -onlcr && exec $program_quoted"
+expected="$work/translated" expect_listing "terminal with its usual settings" \
+    on_terminal "exec $program_quoted"
+
+finish
