@@ -5,29 +5,50 @@
 # where COMMAND runs the built program (through an emulator such as wine when
 # the program was cross-compiled). Every case runs the program as a user
 # would and compares the bytes it writes with EXPECTED-LISTING.
+#
+# Every case reports a line: "ok:", "FAIL:" or "skip:" when something it
+# needs is missing here. The script exits 0 when every case passed, 1 when
+# any failed (or the script itself broke off early), and 77 when none failed
+# but some were skipped, which CTest shows as a skipped test.
 
 set -u
 
 expected=$1
 shift
-# A program that waits for input, or hangs for any other reason, is killed
-# rather than left to stall the whole test run. --foreground keeps it in the
-# terminal's foreground, where a read from the terminal would block just as
-# it does for a user.
-program=(timeout --foreground 30 "$@")
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failed=0
+# A program that waits for input, or hangs for any other reason, is stopped
+# rather than left to stall the whole test run, and killed if it ignores
+# SIGTERM. --foreground keeps it in the terminal's foreground, where a read
+# from the terminal would block just as it does for a user. No script has
+# more than 12 runs of the program, so they fit in the 600 s that CTest
+# gives each test.
+case_limit=20
+kill_after=5
+program=(timeout --foreground -k "$kill_after" "$case_limit" "$@")
 
 # Reports go to the test's own standard output, whatever a case does with
 # the program's.
 exec 3>&1
 
+work=$(mktemp -d)
+failed=0
+skipped=0
+finished=
+# A script that stops before finish() (a setup step that failed, an unset
+# variable) has lost the cases after that point: that is a failure.
+trap 'rm -rf "$work"
+    if [ -z "$finished" ]; then
+        echo "FAIL: the script stopped before its last case" >&3
+        exit 1
+    fi' EXIT
+
 report() { # NAME STATUS WANTED-STATUS [EXPECTED-OUTPUT]
     local name=$1 status=$2 want=$3 listing=${4-}
     local problems=()
-    [ "$status" = 124 ] && problems+=("timed out")
+    case $status in
+    124) problems+=("timed out after ${case_limit} s") ;;
+    137) problems+=("killed: still running ${kill_after} s after its time ran out") ;;
+    esac
     [ "$status" = "$want" ] || problems+=("exit status $status, wanted $want")
     if [ -n "$listing" ] && ! cmp -s "$work/out" "$listing"; then
         problems+=("standard output differs from $(basename "$listing"):")
@@ -41,6 +62,12 @@ report() { # NAME STATUS WANTED-STATUS [EXPECTED-OUTPUT]
         printf '      %s\n' "${problems[@]}" >&3
         failed=1
     fi
+}
+
+# skip NAME WHY: a case that cannot run on this machine.
+skip() {
+    echo "skip: $1 ($2)" >&3
+    skipped=1
 }
 
 # expect_listing NAME COMMAND...: COMMAND writes exactly the listing in
@@ -62,15 +89,51 @@ expect_listing_through_pipe() {
     report "$name" "${PIPESTATUS[0]}" 0 "$expected"
 }
 
-# expect_status WANTED NAME COMMAND...: COMMAND, with standard output left as
-# the caller redirected it, exits with status WANTED and writes nothing to
-# standard error.
+# expect_status WANTED NAME COMMAND...: COMMAND exits with status WANTED and
+# writes nothing to standard error. Its standard output is whatever COMMAND
+# sets up, usually with into.
 expect_status() {
     local want=$1 name=$2 status=0
     shift 2
     "$@" 2>"$work/err" 3>&- || status=$?
     report "$name" "$status" "$want"
 }
+
+# from FILE COMMAND... and into FILE COMMAND...: COMMAND with standard input
+# read from FILE, or standard output written to FILE ("-" closes it). The
+# redirection is made inside the case, so that one that fails is reported as
+# the case's failure (a message on standard error, status 125) instead of
+# quietly keeping the case from running.
+from() {
+    local file=$1 ran=
+    shift
+    { ran=1; "$@"; } <"$file"
+    redirected "$?" "$ran" "cannot read $file"
+}
+into() {
+    local file=$1 ran=
+    shift
+    if [ "$file" = - ]; then
+        "$@" >&-
+        return
+    fi
+    { ran=1; "$@"; } >"$file"
+    redirected "$?" "$ran" "cannot write $file"
+}
+redirected() { # STATUS RAN PROBLEM
+    if [ -z "$2" ]; then
+        echo "$3" >&2
+        return 125
+    fi
+    return "$1"
+}
+
+# A terminal for on_terminal: util-linux's script, which Debian ships in
+# bsdutils.
+terminal_available() {
+    script --version 2>/dev/null | grep -q util-linux
+}
+no_terminal="util-linux script is not installed"
 
 # on_terminal SHELL-COMMAND: run SHELL-COMMAND in a new pseudo-terminal,
 # which is its standard input, output and error. What it writes to the
@@ -84,5 +147,11 @@ on_terminal() {
 printf -v program_quoted '%q ' "${program[@]}"
 
 finish() {
-    exit "$failed"
+    finished=1
+    if [ "$failed" != 0 ]; then
+        exit 1
+    elif [ "$skipped" != 0 ]; then
+        exit 77
+    fi
+    exit 0
 }

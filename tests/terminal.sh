@@ -5,9 +5,13 @@ source "$(dirname "$0")/harness.sh"
 
 sed 's/$/\r/' "$expected" >"$work/translated"
 
-expect_listing "terminal passing bytes unchanged" \
-    on_terminal "stty -onlcr && exec $program_quoted"
-expected="$work/translated" expect_listing "terminal with its usual settings" \
-    on_terminal "exec $program_quoted"
+if terminal_available; then
+    expect_listing "terminal passing bytes unchanged" \
+        on_terminal "stty -onlcr && exec $program_quoted"
+    expected="$work/translated" expect_listing "terminal with its usual settings" \
+        on_terminal "exec $program_quoted"
+else
+    skip "terminal" "$no_terminal"
+fi
 
 finish
