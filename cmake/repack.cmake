@@ -1,0 +1,62 @@
+# Run by cpack after it has made a package, to make the same bytes wherever
+# it runs. CPack's .tar.gz and .zip list their files in the order the file
+# system returns them and record the user who packed them, and its .deb
+# counts the size of directories on disk, which varies with the file
+# system, into Installed-Size. So this packs the staged tree again: names
+# sorted, no owner, modes fixed, and every time stamp the one
+# SOURCE_DATE_EPOCH gives (cpack-options.cmake sets it).
+set(tree "${CPACK_TOPLEVEL_DIRECTORY}")
+set(top "${CPACK_PACKAGE_FILE_NAME}")
+set(epoch "$ENV{SOURCE_DATE_EPOCH}")
+# A zip entry's time is local time: make that UTC.
+set(ENV{TZ} UTC)
+set(ENV{LC_ALL} C)
+
+foreach(package IN LISTS CPACK_PACKAGE_FILES)
+    file(RENAME "${package}" "${package}.cpack")
+    if(package MATCHES "\\.tar\\.gz$")
+        execute_process(
+            COMMAND tar --create --format=gnu --sort=name --owner=0 --group=0
+                --numeric-owner --mode=u+rw,go=rX --mtime=@${epoch}
+                --directory=${tree} ${top}
+            COMMAND gzip -9n
+            OUTPUT_FILE "${package}" COMMAND_ERROR_IS_FATAL ANY)
+    elseif(package MATCHES "\\.zip$")
+        # zip takes its times from the files and stores them with -X alone.
+        execute_process(COMMAND find ${top} -exec touch --no-dereference
+                --date=@${epoch} {} +
+            WORKING_DIRECTORY ${tree} COMMAND_ERROR_IS_FATAL ANY)
+        execute_process(COMMAND find ${top} COMMAND sort
+            COMMAND zip --quiet -X -9 --names-stdin "${package}"
+            WORKING_DIRECTORY ${tree} COMMAND_ERROR_IS_FATAL ANY)
+    elseif(package MATCHES "\\.deb$")
+        # Installed-Size as dpkg-gencontrol counts it: each file's size in
+        # KiB, rounded up, and 1 for each directory.
+        set(root "${tree}/repacked")
+        file(REMOVE_RECURSE "${root}")
+        execute_process(COMMAND dpkg-deb --raw-extract "${package}.cpack" "${root}"
+            COMMAND_ERROR_IS_FATAL ANY)
+        file(GLOB_RECURSE entries LIST_DIRECTORIES true "${root}/*")
+        list(FILTER entries EXCLUDE REGEX "^${root}/DEBIAN(/|$)")
+        set(size 1)
+        foreach(entry IN LISTS entries)
+            if(IS_DIRECTORY "${entry}")
+                math(EXPR size "${size} + 1")
+            else()
+                file(SIZE "${entry}" bytes)
+                math(EXPR size "${size} + (${bytes} + 1023) / 1024")
+            endif()
+        endforeach()
+        file(READ "${root}/DEBIAN/control" control)
+        string(REGEX REPLACE "\nInstalled-Size: [0-9]+" "\nInstalled-Size: ${size}"
+            control "${control}")
+        file(WRITE "${root}/DEBIAN/control" "${control}")
+        # gzip, as CPack makes it: xz's output would depend on the threads
+        # this machine runs it with.
+        execute_process(COMMAND dpkg-deb --root-owner-group -Zgzip -z9
+                --build "${root}" "${package}"
+            OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+    else()
+        message(FATAL_ERROR "repack.cmake: no rule for ${package}")
+    endif()
+endforeach()
