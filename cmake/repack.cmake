@@ -12,17 +12,26 @@ set(epoch "$ENV{SOURCE_DATE_EPOCH}")
 set(ENV{TZ} UTC)
 set(ENV{LC_ALL} C)
 
+# chmod DIRECTORY: owner may read and write, all may read, directories and
+# programs may be run by all, whatever the umask was.
+function(normalize_modes directory)
+    execute_process(COMMAND chmod -R u+rw,go=rX "${directory}"
+        COMMAND_ERROR_IS_FATAL ANY)
+endfunction()
+
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
     file(RENAME "${package}" "${package}.cpack")
     if(package MATCHES "\\.tar\\.gz$")
+        normalize_modes("${tree}/${top}")
         execute_process(
             COMMAND tar --create --format=gnu --sort=name --owner=0 --group=0
-                --numeric-owner --mode=u+rw,go=rX --mtime=@${epoch}
+                --numeric-owner --mtime=@${epoch}
                 --directory=${tree} ${top}
             COMMAND gzip -9n
             OUTPUT_FILE "${package}" COMMAND_ERROR_IS_FATAL ANY)
     elseif(package MATCHES "\\.zip$")
         # zip takes its times from the files and stores them with -X alone.
+        normalize_modes("${tree}/${top}")
         execute_process(COMMAND find ${top} -exec touch --no-dereference
                 --date=@${epoch} {} +
             WORKING_DIRECTORY ${tree} COMMAND_ERROR_IS_FATAL ANY)
@@ -36,6 +45,7 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
         file(REMOVE_RECURSE "${root}")
         execute_process(COMMAND dpkg-deb --raw-extract "${package}.cpack" "${root}"
             COMMAND_ERROR_IS_FATAL ANY)
+        normalize_modes("${root}")
         file(GLOB_RECURSE entries LIST_DIRECTORIES true "${root}/*")
         list(FILTER entries EXCLUDE REGEX "^${root}/DEBIAN(/|$)")
         set(size 1)
