@@ -66,12 +66,14 @@ foreach(preset IN ITEMS ci windows-x86)
     file(COPY ${packages} DESTINATION "${dist}")
 endforeach()
 
-# The source package holds exactly the tracked files.
+# The source package holds exactly the tracked files, with the same line
+# ends and modes whatever this machine's git settings are.
 include("${source}/build/dist-ci/CPackConfig.cmake")
 set(source_package "${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}.tar.gz")
 message(STATUS "+ git archive HEAD | gzip -9n > dist/${source_package}")
 execute_process(
-    COMMAND "${GIT_PROGRAM}" archive --format=tar
+    COMMAND "${GIT_PROGRAM}" -c core.autocrlf=false -c core.eol=lf -c tar.umask=0022
+        archive --format=tar
         "--prefix=${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}/" HEAD
     COMMAND gzip -9n
     WORKING_DIRECTORY "${source}" OUTPUT_FILE "${dist}/${source_package}"

@@ -11,8 +11,9 @@ version=$3
 executable=$4
 failed=0
 
-headers=$("$objdump" -p "$executable") || exit 1
-resources=$("$windres" --input "$executable" --output-format rc) || exit 1
+headers=$("$objdump" -p "$executable") || { echo "FAIL: $objdump cannot read $executable"; exit 1; }
+resources=$("$windres" --input "$executable" --output-format rc) ||
+    echo "FAIL: $windres finds no resources in $executable"
 
 check() { # NAME TEXT PATTERN: TEXT contains the fixed string PATTERN
     if grep -qF -- "$3" <<<"$2"; then
@@ -22,6 +23,7 @@ check() { # NAME TEXT PATTERN: TEXT contains the fixed string PATTERN
         failed=1
     fi
 }
+[ -n "$resources" ] || failed=1
 check "32-bit x86 (PE32)" "$headers" "file format pei-i386"
 check "console subsystem" "$headers" "(Windows CUI)"
 check "no link time stamp" "$headers" "Time/Date		Thu Jan  1 00:00:00 1970"
