@@ -58,6 +58,11 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
             endif()
         endforeach()
         file(READ "${root}/DEBIAN/control" control)
+        # Without dpkg-shlibdeps, CPack leaves Depends out and says little.
+        if(NOT control MATCHES "\nDepends: libc6")
+            message(FATAL_ERROR "The Debian package does not depend on libc6: "
+                "is dpkg-shlibdeps (Debian's dpkg-dev) installed?")
+        endif()
         string(REGEX REPLACE "\nInstalled-Size: [0-9]+" "\nInstalled-Size: ${size}"
             control "${control}")
         file(WRITE "${root}/DEBIAN/control" "${control}")
