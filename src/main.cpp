@@ -7,6 +7,17 @@
 #include <cstdio>
 #include <cstdlib>
 
+// On Windows the listing goes through the C run-time's own printf, which
+// hands each call's text to the console in one write. MinGW-w64's
+// libstdc++ switches printf to MinGW's own, which writes to a console a
+// character at a time and links a formatter in that triples the size of
+// the program; __ms_printf is the C run-time's printf under its own name.
+#if defined(__MINGW32__) && !defined(_UCRT)
+#define print __ms_printf
+#else
+#define print std::printf
+#endif
+
 int main()
 {
     int on_line = 0; // entries already written on the current line
@@ -20,10 +31,10 @@ int main()
                     continue;
                 }
                 // Every entry ends in five spaces, the last on a line too.
-                std::printf("%d%d%d     ", hundreds, tens, units);
+                print("%d%d%d     ", hundreds, tens, units);
                 ++on_line;
                 if (on_line == 3) {
-                    std::printf("\n");
+                    print("\n");
                     on_line = 0;
                 }
             }
