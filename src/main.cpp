@@ -42,9 +42,12 @@ int main()
     }
 
     // The writes are not checked one by one: a stream remembers a failed
-    // write, and flushing pushes out what is still buffered, so one check
-    // here tells whether the whole listing reached standard output.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    // write, and closing standard output flushes what is still buffered
+    // and reports an error that shows only then (NFS and disk quotas report
+    // some that way). So this one check at the end tells whether the whole
+    // listing reached standard output.
+    const bool write_failed = std::ferror(stdout) != 0;
+    if (std::fclose(stdout) != 0 || write_failed) {
         return EXIT_FAILURE;
     }
     return EXIT_SUCCESS;

@@ -6,15 +6,20 @@
 # expected screen is the listing without them.
 source "$(dirname "$0")/harness.sh"
 
+# A private server keeps the test away from any tmux the user runs.
+tmux=(tmux -S "$work/tmux" -f /dev/null)
 if ! tmux -V >/dev/null 2>&1; then
     skip "console" "tmux is not installed"
     finish
 fi
+# Some build environments can make no pseudo-terminal, so no window.
+if ! "${tmux[@]}" new-session -d true 2>"$work/err"; then
+    skip "console" "tmux cannot open a window here: $(head -c 200 "$work/err")"
+    finish
+fi
 
 # The shell in the window runs the program, notes its status and tells the
-# test, then sleeps, so that the screen stays as the program left it. A
-# private server keeps the test away from any tmux the user runs.
-tmux=(tmux -S "$work/tmux" -f /dev/null)
+# test, then sleeps, so that the screen stays as the program left it.
 printf -v tell '%q ' "${tmux[@]}"
 window_command="$program_quoted; echo \$? >$work/status; $tell wait-for -S finished; exec sleep 600"
 

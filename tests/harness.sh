@@ -24,7 +24,11 @@ shift
 # gives each test.
 case_limit=20
 kill_after=5
-program=(timeout --foreground -k "$kill_after" "$case_limit" "$@")
+time_limit=(timeout --foreground -k "$kill_after" "$case_limit")
+program=("${time_limit[@]}" "$@")
+# The command alone; more than one word when it is an emulator and the
+# program.
+command=("$@")
 
 # Reports go to the test's own standard output, whatever a case does with
 # the program's.
@@ -129,11 +133,18 @@ redirected() { # STATUS RAN PROBLEM
 }
 
 # A terminal for on_terminal: util-linux's script, which Debian ships in
-# bsdutils.
+# bsdutils, and a pseudo-terminal for it, which some build environments
+# cannot make.
 terminal_available() {
-    script --version 2>/dev/null | grep -q util-linux
+    if ! script --version 2>/dev/null | grep -q util-linux; then
+        no_terminal="util-linux script is not installed"
+        return 1
+    fi
+    if ! script --quiet --return --command true /dev/null </dev/null >/dev/null 2>&1; then
+        no_terminal="no pseudo-terminal can be made here"
+        return 1
+    fi
 }
-no_terminal="util-linux script is not installed"
 
 # on_terminal SHELL-COMMAND: run SHELL-COMMAND in a new pseudo-terminal,
 # which is its standard input, output and error. What it writes to the
