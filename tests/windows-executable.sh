@@ -35,9 +35,11 @@ done
 
 # MinGW's own printf, which reaches a console a character at a time, would
 # show as imports of msvcrt's fputc and fwrite in place of its printf.
+# objdump lists each import as a row that ends in its name, under a header
+# row whose columns differ between binutils versions.
 crt_functions=$(awk '/DLL Name: msvcrt.dll/ { in_crt = 1; next }
     in_crt && /^[[:space:]]*$/ { exit }
-    in_crt && $2 ~ /^[0-9]+$/ { print $3 }' <<<"$headers")
+    in_crt && $1 != "vma:" { print $NF }' <<<"$headers")
 if grep -qx printf <<<"$crt_functions"; then
     echo "ok:   writes through msvcrt.dll's printf"
 else
