@@ -1,10 +1,14 @@
-# Makes a release from the commit that is checked out: builds and tests the
-# Linux and the Windows program, packages both, and puts every release file
-# in dist/ with a SHA256SUMS. Run from anywhere:
+# Makes a release from the commit that is checked out. For each configure
+# preset named linux-* or windows-* (one per package: see CMakePresets.json)
+# it builds in a fresh build/dist-<preset>, runs the tests, and packages with
+# cpack (cmake/packaging.cmake says what goes in, cmake/repack.cmake packs
+# it again reproducibly). Then it adds the source package and a SHA256SUMS,
+# all in dist/. Run from anywhere:
 #
-#     cmake -P cmake/release.cmake
+#     cmake -P cmake/release.cmake [-D DISTINCT_DIGITS_MAINTAINER="Name <address>"]
 #
-# The same commit gives the same bytes wherever and whenever this runs.
+# The same commit gives the same bytes wherever and whenever this runs,
+# whatever the caller's compiler settings, umask, time zone and language.
 cmake_minimum_required(VERSION 3.21)
 
 get_filename_component(source "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
@@ -32,22 +36,44 @@ if(git_output)
         "${git_output}\nCommit or stash them, then make the release.")
 endif()
 
-# Every time stamp is the last commit's; times are UTC and sorting is
-# bytewise, whatever this machine's settings.
-if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
-    git(log -1 --format=%ct)
-    set(ENV{SOURCE_DATE_EPOCH} "${git_output}")
-endif()
+# The environment is this command's, not the caller's: times are UTC and
+# sorting is bytewise, and a packager's compiler and flags (CC, CXXFLAGS,
+# LDFLAGS and the like, or CMake's own CMAKE_* variables) do not reach the
+# builds, whose flags are the project's. Modes are fixed when packing, so the
+# umask does not matter either.
 set(ENV{TZ} UTC)
 set(ENV{LC_ALL} C)
+set(ENV{LANG} C)
+foreach(variable IN ITEMS CC CXX CFLAGS CXXFLAGS CPPFLAGS LDFLAGS RC RCFLAGS
+        CMAKE_TOOLCHAIN_FILE CMAKE_BUILD_TYPE CMAKE_CONFIGURATION_TYPES
+        CMAKE_GENERATOR CMAKE_GENERATOR_PLATFORM CMAKE_GENERATOR_TOOLSET
+        CMAKE_C_COMPILER_LAUNCHER CMAKE_CXX_COMPILER_LAUNCHER
+        CMAKE_EXPORT_COMPILE_COMMANDS CMAKE_INSTALL_PREFIX CMAKE_PREFIX_PATH)
+    unset(ENV{${variable}})
+endforeach()
+
+# The maintainer the Debian package names, when the caller gives one.
+set(maintainer "")
+if(DEFINED DISTINCT_DIGITS_MAINTAINER)
+    set(maintainer "-DDISTINCT_DIGITS_MAINTAINER=${DISTINCT_DIGITS_MAINTAINER}")
+endif()
+
+# One package for each preset named after its target.
+execute_process(COMMAND ${CMAKE_COMMAND} --list-presets=configure
+    WORKING_DIRECTORY "${source}" OUTPUT_VARIABLE listed COMMAND_ERROR_IS_FATAL ANY)
+string(REGEX MATCHALL "\"(linux|windows)-[^\"]+\"" presets "${listed}")
+string(REPLACE "\"" "" presets "${presets}")
+if(NOT presets)
+    message(FATAL_ERROR "No linux-* or windows-* presets in CMakePresets.json")
+endif()
 
 file(REMOVE_RECURSE "${dist}")
 file(MAKE_DIRECTORY "${dist}")
 
-foreach(preset IN ITEMS ci windows-x86)
+foreach(preset IN LISTS presets)
     set(build "${source}/build/dist-${preset}")
     file(REMOVE_RECURSE "${build}")
-    run(${CMAKE_COMMAND} --preset ${preset} -B "${build}")
+    run(${CMAKE_COMMAND} --preset ${preset} -B "${build}" ${maintainer})
     run(${CMAKE_COMMAND} --build "${build}")
 
     # A release is made only from a build whose every test ran and passed.
@@ -68,7 +94,8 @@ endforeach()
 
 # The source package holds exactly the tracked files, with the same line
 # ends and modes whatever this machine's git settings are.
-include("${source}/build/dist-ci/CPackConfig.cmake")
+list(GET presets 0 preset)
+include("${source}/build/dist-${preset}/CPackConfig.cmake")
 set(source_package "${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}.tar.gz")
 message(STATUS "+ git archive HEAD | gzip -9n > dist/${source_package}")
 execute_process(

@@ -3,11 +3,13 @@
 # system returns them and record the user who packed them, and its .deb
 # counts the size of directories on disk, which varies with the file
 # system, into Installed-Size. So this packs the staged tree again: names
-# sorted, no owner, modes fixed, and every time stamp the one
-# SOURCE_DATE_EPOCH gives (cpack-options.cmake sets it).
+# sorted, no owner, modes fixed, and every time stamp the date that
+# packaging.cmake settled on.
 set(tree "${CPACK_TOPLEVEL_DIRECTORY}")
 set(top "${CPACK_PACKAGE_FILE_NAME}")
-set(epoch "$ENV{SOURCE_DATE_EPOCH}")
+set(epoch "${CPACK_DISTINCT_DIGITS_SOURCE_DATE_EPOCH}")
+# dpkg-deb reads it from the environment.
+set(ENV{SOURCE_DATE_EPOCH} "${epoch}")
 # A zip entry's time is local time: make that UTC.
 set(ENV{TZ} UTC)
 set(ENV{LC_ALL} C)
@@ -22,13 +24,17 @@ endfunction()
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
     file(RENAME "${package}" "${package}.cpack")
     if(package MATCHES "\\.tar\\.gz$")
+        # Files only, no folders: unpacked as root under /usr/local, a
+        # folder entry would give bin/, share/ and the rest its own owner
+        # and mode.
         normalize_modes("${tree}/${top}")
         execute_process(
-            COMMAND tar --create --format=gnu --sort=name --owner=0 --group=0
-                --numeric-owner --mtime=@${epoch}
-                --directory=${tree} ${top}
+            COMMAND find ${top} ! -type d
+            COMMAND sort
+            COMMAND tar --create --format=gnu --no-recursion --files-from=-
+                --owner=0 --group=0 --numeric-owner --mtime=@${epoch}
             COMMAND gzip -9n
-            OUTPUT_FILE "${package}" COMMAND_ERROR_IS_FATAL ANY)
+            WORKING_DIRECTORY ${tree} OUTPUT_FILE "${package}" COMMAND_ERROR_IS_FATAL ANY)
     elseif(package MATCHES "\\.zip$")
         # zip takes its times from the files and stores them with -X alone.
         normalize_modes("${tree}/${top}")
@@ -65,6 +71,9 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
         endif()
         string(REGEX REPLACE "\nInstalled-Size: [0-9]+" "\nInstalled-Size: ${size}"
             control "${control}")
+        # A command-line program serves every architecture's programs alike.
+        string(STRIP "${control}" control)
+        string(APPEND control "\nMulti-Arch: foreign\n")
         file(WRITE "${root}/DEBIAN/control" "${control}")
         # gzip, as CPack makes it: xz's output would depend on the threads
         # this machine runs it with.

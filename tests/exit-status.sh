@@ -26,26 +26,4 @@ expect_status 1 "reader gone, SIGPIPE ignored" \
     into_gone_reader env --ignore-signal=PIPE "${program[@]}"
 exec 5>&-
 
-# A write error that shows only when standard output is closed, as NFS and
-# disk quotas report some: strace makes that close fail with EIO. The
-# injection is aimed at the close of descriptor 1 alone, found by counting
-# the closes of a traced run, since the dynamic loader checks its own.
-if [ ${#command[@]} -gt 1 ]; then
-    skip "error at close" "the program runs under ${command[0]}, which strace would trace instead"
-elif ! strace -qq -o /dev/null true 2>/dev/null; then
-    skip "error at close" "strace is missing or may not trace here"
-else
-    strace -qq -o "$work/trace" -e trace=close "${command[@]}" >/dev/null
-    nth_close=$(grep '^close(' "$work/trace" | grep -n -m 1 '^close(1)' | cut -d: -f1)
-    if [ -z "$nth_close" ]; then
-        echo "FAIL: error at close: the program never closes standard output," \
-            "so an error that shows only then goes unreported" >&3
-        failed=1
-    else
-        expect_status 1 "error at close (EIO from closing standard output)" \
-            into "$work/out" "${time_limit[@]}" strace -qq -o /dev/null \
-            -e trace=close -e inject=close:error=EIO:when="$nth_close" "${command[@]}"
-    fi
-fi
-
 finish

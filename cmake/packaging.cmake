@@ -1,0 +1,174 @@
+# What a user downloads, from the top CMakeLists.txt: the licence's
+# copyright, the date every file carries, the documents filled in from
+# doc/, what `cmake --install` installs, and the one package each build
+# makes with cpack:
+#
+#   Windows                      .zip: the .exe, README.txt, LICENSE.txt
+#   Linux, DISTINCT_DIGITS_STATIC .tar.gz: the usual tree under a top folder
+#   Linux                        .deb: the same tree, as Debian wants it
+#
+# cmake/repack.cmake packs each package again after cpack, so that it comes
+# out the same wherever it is made; cmake/release.cmake builds, tests and
+# packages every linux-* and windows-* preset.
+
+# The licence's copyright lines ("Copyright (c) YEARS HOLDER"). The Windows
+# version resource and the Debian copyright file repeat them, and the first
+# holder is the packages' vendor.
+file(STRINGS LICENSE copyright_lines REGEX "^Copyright \\(c\\) ")
+if(NOT copyright_lines)
+    message(FATAL_ERROR "LICENSE has no line starting \"Copyright (c) \"")
+endif()
+list(JOIN copyright_lines "; " DISTINCT_DIGITS_COPYRIGHT)
+list(GET copyright_lines 0 first_copyright)
+string(REGEX REPLACE "^Copyright \\(c\\) [-0-9, ]+ " "" DISTINCT_DIGITS_AUTHORS "${first_copyright}")
+
+set(DISTINCT_DIGITS_MAINTAINER
+    "The distinct-digits authors <maintainers@distinct-digits.invalid>"
+    CACHE STRING "Maintainer named in the Debian package")
+
+# Every date in what is built is the last commit's, never the day of the
+# build, so that a release rebuilds to the same bytes: SOURCE_DATE_EPOCH
+# when it is set, else the last commit's time, else (in a source package,
+# without git) the time its files were packed with. This is the one place
+# that decides it; string(TIMESTAMP) reads it from the environment, and the
+# packages get it through CPACK_DISTINCT_DIGITS_SOURCE_DATE_EPOCH.
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(source_date_epoch "$ENV{SOURCE_DATE_EPOCH}")
+else()
+    find_package(Git QUIET)
+    if(GIT_FOUND AND EXISTS "${PROJECT_SOURCE_DIR}/.git")
+        execute_process(COMMAND "${GIT_EXECUTABLE}" log -1 --format=%ct
+            WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
+            OUTPUT_VARIABLE source_date_epoch OUTPUT_STRIP_TRAILING_WHITESPACE
+            ERROR_QUIET)
+    endif()
+    if(NOT source_date_epoch)
+        file(TIMESTAMP "${PROJECT_SOURCE_DIR}/CMakeLists.txt" source_date_epoch "%s" UTC)
+    endif()
+    set(ENV{SOURCE_DATE_EPOCH} "${source_date_epoch}")
+endif()
+string(TIMESTAMP DISTINCT_DIGITS_DATE "%Y-%m-%d" UTC)
+
+if(WIN32)
+    # The version resource that Explorer shows under Properties, Details.
+    enable_language(RC)
+    configure_file(src/version.rc.in version.rc @ONLY)
+    target_sources(distinct-digits PRIVATE ${PROJECT_BINARY_DIR}/version.rc)
+
+    # A Windows user gets a README of their own and the licence as .txt
+    # files with CR LF line ends, which Notepad and every editor there show.
+    configure_file(doc/README-windows.txt.in README.txt @ONLY NEWLINE_STYLE CRLF)
+    configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+    install(TARGETS distinct-digits DESTINATION .)
+    install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt
+        DESTINATION .)
+
+    set(CPACK_GENERATOR ZIP)
+    # Named after the target: CMAKE_SYSTEM_PROCESSOR is the build machine's.
+    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+        set(package_platform windows-x86)
+    else()
+        set(package_platform windows-x64)
+    endif()
+else()
+    include(GNUInstallDirs)
+    find_program(GZIP_PROGRAM gzip REQUIRED)
+    # gzip FILE: FILE.gz beside it, as Debian wants it: -9n leaves out the
+    # name and time that would change the bytes.
+    function(gzip file)
+        execute_process(COMMAND ${GZIP_PROGRAM} -9n INPUT_FILE ${file}
+            OUTPUT_FILE ${file}.gz COMMAND_ERROR_IS_FATAL ANY)
+    endfunction()
+
+    # The .comment section names the compilers that built each part, which
+    # nothing reads.
+    if(CMAKE_OBJCOPY)
+        add_custom_command(TARGET distinct-digits POST_BUILD
+            COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment $<TARGET_FILE:distinct-digits>)
+    endif()
+
+    configure_file(doc/distinct-digits.1.in distinct-digits.1 @ONLY)
+    gzip(${PROJECT_BINARY_DIR}/distinct-digits.1)
+    install(TARGETS distinct-digits DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(FILES ${PROJECT_BINARY_DIR}/distinct-digits.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    # The README and licence as they are, for every install but Debian's.
+    install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs)
+
+    # Debian's own files, installed only into the Debian package: the
+    # README compressed, the changelog, and the machine-readable copyright
+    # file, which holds the licence.
+    file(STRINGS doc/changelog.in newest_entry LIMIT_COUNT 1)
+    if(NOT newest_entry MATCHES "^${PROJECT_NAME} \\(${PROJECT_VERSION}\\) ")
+        message(FATAL_ERROR "doc/changelog.in's newest entry is not for version "
+            "${PROJECT_VERSION}: add one (see the README's Releases).")
+    endif()
+    configure_file(doc/changelog.in debian/changelog @ONLY)
+    gzip(${PROJECT_BINARY_DIR}/debian/changelog)
+    configure_file(README.md debian/README.md COPYONLY)
+    gzip(${PROJECT_BINARY_DIR}/debian/README.md)
+
+    # The copyright file: each copyright line's years and holder, then the
+    # licence's text after them, each line indented and blank ones a dot.
+    list(TRANSFORM copyright_lines REPLACE "^Copyright \\(c\\) " "")
+    list(JOIN copyright_lines "\n " debian_copyright)
+    file(READ LICENSE licence)
+    list(GET copyright_lines -1 last_copyright)
+    string(FIND "${licence}" "${last_copyright}" start REVERSE)
+    string(LENGTH "${last_copyright}" length)
+    math(EXPR start "${start} + ${length}")
+    string(SUBSTRING "${licence}" ${start} -1 licence)
+    string(STRIP "${licence}" licence)
+    string(REPLACE "\n\n" "\n.\n" licence "${licence}")
+    string(REPLACE "\n" "\n " licence " ${licence}")
+    configure_file(doc/copyright.in debian/copyright @ONLY)
+
+    install(FILES ${PROJECT_BINARY_DIR}/debian/README.md.gz
+        ${PROJECT_BINARY_DIR}/debian/changelog.gz ${PROJECT_BINARY_DIR}/debian/copyright
+        DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
+
+    # Named after the target, never the build machine.
+    if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
+        set(package_platform linux-arm64)
+    else()
+        string(TOLOWER "linux-${CMAKE_SYSTEM_PROCESSOR}" package_platform)
+    endif()
+    set(CPACK_STRIP_FILES ON)
+    set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};Unspecified;/")
+    if(DISTINCT_DIGITS_STATIC)
+        set(CPACK_GENERATOR TGZ)
+        list(APPEND CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};docs;/")
+    else()
+        set(CPACK_GENERATOR DEB)
+        list(APPEND CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};debian;/")
+        # Debian's name for the target's architecture, from its GNU triplet.
+        execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
+            OUTPUT_VARIABLE target_triplet OUTPUT_STRIP_TRAILING_WHITESPACE)
+        find_program(DPKG_ARCHITECTURE_PROGRAM dpkg-architecture)
+        if(DPKG_ARCHITECTURE_PROGRAM)
+            execute_process(COMMAND ${DPKG_ARCHITECTURE_PROGRAM} -t ${target_triplet}
+                    -qDEB_HOST_ARCH
+                OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE
+                OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+        endif()
+        set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+        set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+        set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+        set(CPACK_PACKAGE_DESCRIPTION [[
+distinct-digits writes every three-digit number whose digits come from 1,
+2, 3 and 4 with no digit used twice: 24 numbers, in ascending order, three
+to a line. It takes no input, and its output is the same to the byte
+wherever it runs, on a terminal or into a file or a pipe.]])
+    endif()
+endif()
+
+set(CPACK_PACKAGE_VENDOR "${DISTINCT_DIGITS_AUTHORS}")
+set(CPACK_PACKAGE_CONTACT "${DISTINCT_DIGITS_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "list the three-digit numbers made of distinct digits from 1 to 4")
+set(CPACK_PACKAGE_FILE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}-${package_platform}")
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/repack.cmake)
+set(CPACK_DISTINCT_DIGITS_SOURCE_DATE_EPOCH "${source_date_epoch}")
+include(CPack)
