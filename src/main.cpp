@@ -42,11 +42,13 @@ int main()
     }
 
     // The writes are not checked one by one: a stream remembers a failed
-    // write, and closing standard output flushes what is still buffered
-    // and reports an error that shows only then (NFS and disk quotas report
-    // some that way). So this one check at the end tells whether the whole
-    // listing reached standard output.
-    const bool write_failed = std::ferror(stdout) != 0;
+    // write, and flushing pushes out what is still buffered, so one check
+    // here tells whether the whole listing reached standard output. Closing
+    // it then reports an error that shows only at close (NFS and disk
+    // quotas report some that way). The flush comes first, on its own:
+    // msvcrt's fclose, as wine has it, returns success after a failed flush.
+    const bool write_failed =
+        std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
     if (std::fclose(stdout) != 0 || write_failed) {
         return EXIT_FAILURE;
     }
