@@ -6,6 +6,10 @@
 # qemu's, so the same works there.
 source "$(dirname "$0")/harness.sh"
 
+# LeakSanitizer cannot work under ptrace: a sanitized build goes without it
+# here.
+export ASAN_OPTIONS="${ASAN_OPTIONS-}${ASAN_OPTIONS:+:}detect_leaks=0"
+
 if ! strace -qq -o /dev/null true 2>/dev/null; then
     skip "error at close" "strace is missing or may not trace here"
     finish
