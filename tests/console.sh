@@ -32,7 +32,6 @@ if "${tmux[@]}" new-session -d -x 80 -y 24 "$window_command" 2>"$work/err"; then
     "${tmux[@]}" capture-pane -p | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}' >"$work/out"
     "${tmux[@]}" kill-server
 fi
-expected="$work/screen-expected" report "console window shows the listing and exits" \
-    "$status" 0 "$work/screen-expected"
+report "console window shows the listing and exits" "$status" 0 "$work/screen-expected"
 
 finish
