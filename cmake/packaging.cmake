@@ -169,6 +169,13 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
 set(CPACK_PACKAGE_FILE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}-${package_platform}")
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/repack.cmake)
+# repack.cmake needs a Unix host's tools (tar, zip, chmod, dpkg-deb).
+if(NOT CMAKE_HOST_WIN32)
+    set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/repack.cmake)
+endif()
 set(CPACK_DISTINCT_DIGITS_SOURCE_DATE_EPOCH "${source_date_epoch}")
+# `cpack --config CPackSourceConfig.cmake` packs the source tree; the
+# release's source package is `git archive` of the commit instead.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build/" "/dist/")
 include(CPack)
