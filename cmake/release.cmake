@@ -86,7 +86,7 @@ foreach(preset IN LISTS presets)
         message(FATAL_ERROR "The ${preset} tests did not all run and pass.")
     endif()
 
-    run(cpack --config "${build}/CPackConfig.cmake" -B "${build}/packages")
+    run(${CMAKE_CPACK_COMMAND} --config "${build}/CPackConfig.cmake" -B "${build}/packages")
     file(GLOB packages "${build}/packages/*.deb" "${build}/packages/*.tar.gz"
         "${build}/packages/*.zip")
     file(COPY ${packages} DESTINATION "${dist}")
