@@ -10,12 +10,31 @@
 // On Windows the listing goes through the C run-time's own printf, which
 // hands each call's text to the console in one write. MinGW-w64's
 // libstdc++ switches printf to MinGW's own, which writes to a console a
-// character at a time and links a formatter in that triples the size of
-// the program; __ms_printf is the C run-time's printf under its own name.
-#if defined(__MINGW32__) && !defined(_UCRT)
-#define print __ms_printf
+// character at a time and links in a formatter that makes the program
+// several times larger. So on MinGW-w64 each write calls the run-time's
+// formatter under its own name: msvcrt's vfprintf, or the entry point that
+// UCRT's printf is itself made of. The attribute keeps -Wformat checking
+// the formats.
+#if defined(__MINGW32__)
+#include <cstdarg>
+
+__attribute__((format(printf, 1, 2))) static int crt_printf(const char *format,
+                                                            ...)
+{
+    std::va_list arguments;
+    va_start(arguments, format);
+#if defined(_UCRT)
+    const int written = __stdio_common_vfprintf(
+        _CRT_INTERNAL_LOCAL_PRINTF_OPTIONS, stdout, format, nullptr, arguments);
 #else
-#define print std::printf
+    const int written = __ms_vfprintf(stdout, format, arguments);
+#endif
+    va_end(arguments);
+    return written;
+}
+#define CRT_PRINTF crt_printf
+#else
+#define CRT_PRINTF std::printf
 #endif
 
 int main()
@@ -31,10 +50,10 @@ int main()
                     continue;
                 }
                 // Every entry ends in five spaces, the last on a line too.
-                print("%d%d%d     ", hundreds, tens, units);
+                CRT_PRINTF("%d%d%d     ", hundreds, tens, units);
                 ++on_line;
                 if (on_line == 3) {
-                    print("\n");
+                    CRT_PRINTF("\n");
                     on_line = 0;
                 }
             }

@@ -15,7 +15,7 @@ if ! strace -qq -o /dev/null true 2>/dev/null; then
     finish
 fi
 
-strace -qq -o "$work/trace" -e trace=close "${command[@]}" >/dev/null
+strace -qq -o "$work/trace" -e trace=close "${untimed_program[@]}" >/dev/null
 nth_close=$(grep '^close(' "$work/trace" | grep -n -m 1 '^close(1)' | cut -d: -f1)
 if [ -z "$nth_close" ]; then
     echo "FAIL: error at close: the program never closes standard output," \
@@ -24,7 +24,7 @@ if [ -z "$nth_close" ]; then
 else
     expect_status 1 "error at close (EIO from closing standard output)" \
         into "$work/out" "${time_limit[@]}" strace -qq -o /dev/null \
-        -e trace=close -e inject=close:error=EIO:when="$nth_close" "${command[@]}"
+        -e trace=close -e inject=close:error=EIO:when="$nth_close" "${untimed_program[@]}"
 fi
 
 finish

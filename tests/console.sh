@@ -21,7 +21,7 @@ fi
 # The shell in the window runs the program, notes its status and tells the
 # test, then sleeps, so that the screen stays as the program left it.
 printf -v tell '%q ' "${tmux[@]}"
-window_command="$program_quoted; echo \$? >$work/status; $tell wait-for -S finished; exec sleep 600"
+window_command="$timed_program_quoted; echo \$? >$work/status; $tell wait-for -S finished; exec sleep 600"
 
 sed 's/\r$//; s/ *$//' "$expected" >"$work/screen-expected"
 status=125

@@ -3,13 +3,13 @@
 # error, not even when it fails.
 source "$(dirname "$0")/harness.sh"
 
-expect_status 0 "discarded (/dev/null)" into /dev/null "${program[@]}"
+expect_status 0 "discarded (/dev/null)" into /dev/null "${timed_program[@]}"
 if [ -c /dev/full ]; then
-    expect_status 1 "full disk (/dev/full)" into /dev/full "${program[@]}"
+    expect_status 1 "full disk (/dev/full)" into /dev/full "${timed_program[@]}"
 else
     skip "full disk (/dev/full)" "this machine has no /dev/full"
 fi
-expect_status 1 "standard output closed" into - "${program[@]}"
+expect_status 1 "standard output closed" into - "${timed_program[@]}"
 
 # A pipe whose reader has already exited: the reader is waited for, so the
 # program's first write finds no one to read it. SIGPIPE at its default ends
@@ -21,9 +21,9 @@ exec 5> >(exec true)
 wait "$!"
 into_gone_reader() { "$@" >&5; }
 expect_status "${SIGPIPE_EXIT_STATUS:-141}" "reader gone, SIGPIPE at its default" \
-    into_gone_reader "${program[@]}"
+    into_gone_reader "${timed_program[@]}"
 expect_status 1 "reader gone, SIGPIPE ignored" \
-    into_gone_reader env --ignore-signal=PIPE "${program[@]}"
+    into_gone_reader env --ignore-signal=PIPE "${timed_program[@]}"
 exec 5>&-
 
 finish

@@ -25,10 +25,11 @@ shift
 case_limit=20
 kill_after=5
 time_limit=(timeout --foreground -k "$kill_after" "$case_limit")
-program=("${time_limit[@]}" "$@")
-# The command alone; more than one word when it is an emulator and the
-# program.
-command=("$@")
+# The program under that limit, and the program alone, for a command such as
+# strace that must start it directly and goes under the limit itself. Each
+# is more than one word when it holds an emulator and the program.
+timed_program=("${time_limit[@]}" "$@")
+untimed_program=("$@")
 
 # Reports go to the test's own standard output, whatever a case does with
 # the program's.
@@ -154,8 +155,8 @@ on_terminal() {
     script --quiet --return --command "$1" /dev/null </dev/null 5>&1
 }
 
-# The program's command line quoted for on_terminal.
-printf -v program_quoted '%q ' "${program[@]}"
+# The timed program's command line quoted for on_terminal.
+printf -v timed_program_quoted '%q ' "${timed_program[@]}"
 
 finish() {
     finished=1

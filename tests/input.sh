@@ -7,15 +7,15 @@ source "$(dirname "$0")/harness.sh"
 mkfifo "$work/silent"
 exec 4<>"$work/silent"
 
-expect_listing "closed" "${program[@]}" <&-
-expect_listing "empty" from /dev/null "${program[@]}"
-expect_listing "a file holding the listing" from "$expected" "${program[@]}"
-expect_listing "endless bytes (/dev/zero)" from /dev/zero "${program[@]}"
-expect_listing "a pipe that never ends" from "$work/silent" "${program[@]}"
+expect_listing "closed" "${timed_program[@]}" <&-
+expect_listing "empty" from /dev/null "${timed_program[@]}"
+expect_listing "a file holding the listing" from "$expected" "${timed_program[@]}"
+expect_listing "endless bytes (/dev/zero)" from /dev/zero "${timed_program[@]}"
+expect_listing "a pipe that never ends" from "$work/silent" "${timed_program[@]}"
 # Standard output stays a file here; the terminal's own output, where an
 # error message or an echo would show, must be empty.
 if terminal_available; then
-    expect_listing "a terminal" on_terminal "exec $program_quoted >&5"
+    expect_listing "a terminal" on_terminal "exec $timed_program_quoted >&5"
 else
     skip "a terminal" "$no_terminal"
 fi
@@ -32,7 +32,7 @@ done <"$work/lines" >"$work/each-line"
 run_for_each_line() {
     while IFS= read -r line; do
         echo "$line"
-        "${program[@]}" || return
+        "${timed_program[@]}" || return
     done
 }
 lines_through_pipe() { cat "$work/lines" | run_for_each_line; }

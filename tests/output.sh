@@ -2,7 +2,7 @@
 # pipe.
 source "$(dirname "$0")/harness.sh"
 
-expect_listing "a file" "${program[@]}"
-expect_listing_through_pipe "a pipe" "${program[@]}"
+expect_listing "a file" "${timed_program[@]}"
+expect_listing_through_pipe "a pipe" "${timed_program[@]}"
 
 finish

@@ -7,9 +7,9 @@ sed 's/$/\r/' "$expected" >"$work/translated"
 
 if terminal_available; then
     expect_listing "terminal passing bytes unchanged" \
-        on_terminal "stty -onlcr && exec $program_quoted"
+        on_terminal "stty -onlcr && exec $timed_program_quoted"
     expected="$work/translated" expect_listing "terminal with its usual settings" \
-        on_terminal "exec $program_quoted"
+        on_terminal "exec $timed_program_quoted"
 else
     skip "terminal" "$no_terminal"
 fi

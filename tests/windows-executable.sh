@@ -1,17 +1,39 @@
-# The Windows executable is a 32-bit x86 console program that runs on a bare
-# Windows: the only DLLs it imports are ones every Windows has. It writes
-# through the C run-time's own printf, asks for ASLR and DEP, and is marked
-# as aware of terminal servers. Its version resource says what it is, and
-# it carries no link time, so that a rebuild gives the same bytes.
+# The Windows executable is an x86 console program (32-bit, or 64-bit for
+# the UCRT build) that runs on a bare Windows: the only DLLs it imports are
+# ones every Windows has. It writes through the C run-time's own printf, asks
+# for ASLR and DEP, and is marked as aware of terminal servers. Its version
+# resource says what it is, and it carries no link time, so that a rebuild
+# gives the same bytes.
 #
-#     bash windows-executable.sh OBJDUMP WINDRES VERSION COPYRIGHT EXECUTABLE
+#     bash windows-executable.sh OBJDUMP WINDRES VERSION COPYRIGHT BITS RUNTIME EXECUTABLE
+#
+# BITS is 32 or 64; RUNTIME is the C run-time it was built for, msvcrt or
+# ucrt.
 set -u
+shopt -s extglob
 objdump=$1
 windres=$2
 version=$3
 copyright=$4
-executable=$5
+bits=$5
+runtime=$6
+executable=$7
 failed=0
+
+case $bits/$runtime in
+32/msvcrt) format=pei-i386 header=PE32 ;;
+64/ucrt) format=pei-x86-64 header=PE32+ ;;
+*) echo "FAIL: no checks for a $bits-bit $runtime build"; exit 1 ;;
+esac
+# The DLL that holds the C run-time's printf, the function that the
+# program's writes go through, and the other DLLs it may import.
+if [ "$runtime" = msvcrt ]; then
+    crt_dll=msvcrt.dll crt_entry=vfprintf dlls='kernel32.dll|msvcrt.dll'
+else
+    # UCRT is part of Windows from Windows 10 on.
+    crt_dll=api-ms-win-crt-stdio-l1-1-0.dll crt_entry=__stdio_common_vfprintf
+    dlls='kernel32.dll|api-ms-win-crt-*-l1-1-0.dll'
+fi
 
 headers=$("$objdump" -p "$executable") || { echo "FAIL: $objdump cannot read $executable"; exit 1; }
 resources=$("$windres" --input "$executable" --output-format rc) ||
@@ -26,35 +48,43 @@ check() { # NAME TEXT PATTERN: TEXT contains the fixed string PATTERN
     fi
 }
 [ -n "$resources" ] || failed=1
-check "32-bit x86 (PE32)" "$headers" "file format pei-i386"
+check "$bits-bit x86 ($header)" "$headers" "file format $format"
 check "console subsystem" "$headers" "(Windows CUI)"
 check "no link time stamp" "$headers" "Time/Date		Thu Jan  1 00:00:00 1970"
 for flag in DYNAMIC_BASE NX_COMPAT TERMINAL_SERVICE_AWARE; do
     check "DllCharacteristics $flag" "$headers" "$flag"
 done
 
-# MinGW's own printf, which reaches a console a character at a time, would
-# show as imports of msvcrt's fputc and fwrite in place of its printf.
+# MinGW's own printf, which reaches a console a character at a time, writes
+# through the run-time's fputc, which the program has no other use for.
 # objdump lists each import as a row that ends in its name, under a header
 # row whose columns differ between binutils versions.
-crt_functions=$(awk '/DLL Name: msvcrt.dll/ { in_crt = 1; next }
-    in_crt && /^[[:space:]]*$/ { exit }
-    in_crt && $1 != "vma:" { print $NF }' <<<"$headers")
-if grep -qx printf <<<"$crt_functions"; then
-    echo "ok:   writes through msvcrt.dll's printf"
+crt_functions=$(awk '/DLL Name:/ { dll = tolower($3); next }
+    dll && /^[[:space:]]*$/ { dll = "" }
+    dll && $1 != "vma:" { print dll, $NF }' <<<"$headers")
+if grep -qx "${crt_dll,,} $crt_entry" <<<"$crt_functions"; then
+    echo "ok:   writes through $crt_dll's $crt_entry"
 else
-    echo "FAIL: does not import printf from msvcrt.dll: the listing goes" \
+    echo "FAIL: does not import $crt_entry from $crt_dll: the listing goes" \
         "through another printf"
     failed=1
+fi
+if grep -q ' fputc$' <<<"$crt_functions"; then
+    echo "FAIL: imports fputc: the listing goes through MinGW's own printf"
+    failed=1
+else
+    echo "ok:   imports no fputc"
 fi
 
 imports=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | sort -u)
 [ -n "$imports" ] || { echo "FAIL: no imported DLLs found"; failed=1; }
 for dll in $imports; do
-    case ${dll,,} in
-    kernel32.dll | msvcrt.dll) echo "ok:   imports $dll" ;;
-    *) echo "FAIL: imports $dll, which a bare Windows does not have"; failed=1 ;;
-    esac
+    if [[ ${dll,,} == @($dlls) ]]; then
+        echo "ok:   imports $dll"
+    else
+        echo "FAIL: imports $dll, which a bare Windows does not have"
+        failed=1
+    fi
 done
 
 # The version resource, as windres decompiles it.
