@@ -1,26 +1,25 @@
-# What a user downloads, from the top CMakeLists.txt: the licence's
-# copyright, the date every file carries, the documents filled in from
-# doc/, what `cmake --install` installs, and the one package each build
-# makes with cpack:
+# What a user downloads, from the top CMakeLists.txt: the date every file
+# carries, the documents filled in from doc/, what `cmake --install`
+# installs, and the one package each build makes with cpack:
 #
 #   Windows                      .zip: the .exe, README.txt, LICENSE.txt
 #   Linux, DISTINCT_DIGITS_STATIC .tar.gz: the usual tree under a top folder
 #   Linux                        .deb: the same tree, as Debian wants it
 #
 # cmake/repack.cmake packs each package again after cpack, so that it comes
-# out the same wherever it is made; cmake/release.cmake builds, tests and
-# packages every linux-* and windows-* preset.
+# out the same wherever it is made; tools/release builds, tests, packages
+# and checks every shipped preset.
 
-# The licence's copyright lines ("Copyright (c) YEARS HOLDER"). The Windows
-# version resource and the Debian copyright file repeat them, and the first
-# holder is the packages' vendor.
-file(STRINGS LICENSE copyright_lines REGEX "^Copyright \\(c\\) ")
-if(NOT copyright_lines)
-    message(FATAL_ERROR "LICENSE has no line starting \"Copyright (c) \"")
-endif()
-list(JOIN copyright_lines "; " DISTINCT_DIGITS_COPYRIGHT)
-list(GET copyright_lines 0 first_copyright)
-string(REGEX REPLACE "^Copyright \\(c\\) [-0-9, ]+ " "" DISTINCT_DIGITS_AUTHORS "${first_copyright}")
+# The program's description, written once: project(DESCRIPTION) is the
+# one-line summary (the version resource's too), doc/description.txt the
+# paragraph that the manual page, the Windows README and the Debian package
+# open with.
+string(SUBSTRING "${PROJECT_DESCRIPTION}" 0 1 first_letter)
+string(SUBSTRING "${PROJECT_DESCRIPTION}" 1 -1 summary_rest)
+string(TOLOWER "${first_letter}" first_letter)
+set(DISTINCT_DIGITS_SUMMARY "${first_letter}${summary_rest}")
+file(READ doc/description.txt DISTINCT_DIGITS_DESCRIPTION)
+string(STRIP "${DISTINCT_DIGITS_DESCRIPTION}" DISTINCT_DIGITS_DESCRIPTION)
 
 set(DISTINCT_DIGITS_MAINTAINER
     "The distinct-digits authors <maintainers@distinct-digits.invalid>"
@@ -50,11 +49,6 @@ endif()
 string(TIMESTAMP DISTINCT_DIGITS_DATE "%Y-%m-%d" UTC)
 
 if(WIN32)
-    # The version resource that Explorer shows under Properties, Details.
-    enable_language(RC)
-    configure_file(src/version.rc.in version.rc @ONLY)
-    target_sources(distinct-digits PRIVATE ${PROJECT_BINARY_DIR}/version.rc)
-
     # A Windows user gets a README of their own and the licence as .txt
     # files with CR LF line ends, which Notepad and every editor there show.
     configure_file(doc/README-windows.txt.in README.txt @ONLY NEWLINE_STYLE CRLF)
@@ -80,13 +74,6 @@ else()
             OUTPUT_FILE ${file}.gz COMMAND_ERROR_IS_FATAL ANY)
     endfunction()
 
-    # The .comment section names the compilers that built each part, which
-    # nothing reads.
-    if(CMAKE_OBJCOPY)
-        add_custom_command(TARGET distinct-digits POST_BUILD
-            COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment $<TARGET_FILE:distinct-digits>)
-    endif()
-
     configure_file(doc/distinct-digits.1.in distinct-digits.1 @ONLY)
     gzip(${PROJECT_BINARY_DIR}/distinct-digits.1)
     install(TARGETS distinct-digits DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -101,7 +88,7 @@ else()
     file(STRINGS doc/changelog.in newest_entry LIMIT_COUNT 1)
     if(NOT newest_entry MATCHES "^${PROJECT_NAME} \\(${PROJECT_VERSION}\\) ")
         message(FATAL_ERROR "doc/changelog.in's newest entry is not for version "
-            "${PROJECT_VERSION}: add one (see the README's Releases).")
+            "${PROJECT_VERSION}: add one (see RELEASING.md).")
     endif()
     configure_file(doc/changelog.in debian/changelog @ONLY)
     gzip(${PROJECT_BINARY_DIR}/debian/changelog)
@@ -127,11 +114,11 @@ else()
         ${PROJECT_BINARY_DIR}/debian/changelog.gz ${PROJECT_BINARY_DIR}/debian/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
 
-    # Named after the target, never the build machine.
-    if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
+    # Named after the compiler's target, never the build machine.
+    if(target_processor STREQUAL "aarch64")
         set(package_platform linux-arm64)
     else()
-        string(TOLOWER "linux-${CMAKE_SYSTEM_PROCESSOR}" package_platform)
+        set(package_platform linux-${target_processor})
     endif()
     set(CPACK_STRIP_FILES ON)
     set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};Unspecified;/")
@@ -141,41 +128,31 @@ else()
     else()
         set(CPACK_GENERATOR DEB)
         list(APPEND CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};debian;/")
-        # Debian's name for the target's architecture, from its GNU triplet.
-        execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
-            OUTPUT_VARIABLE target_triplet OUTPUT_STRIP_TRAILING_WHITESPACE)
-        find_program(DPKG_ARCHITECTURE_PROGRAM dpkg-architecture)
-        if(DPKG_ARCHITECTURE_PROGRAM)
-            execute_process(COMMAND ${DPKG_ARCHITECTURE_PROGRAM} -t ${target_triplet}
-                    -qDEB_HOST_ARCH
-                OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE
-                OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-        endif()
+        # Debian's name for the compiler's target, from its GNU triplet. -f
+        # keeps dpkg-architecture from taking DEB_HOST_ARCH and the like
+        # from the environment, as dpkg-buildpackage sets them.
+        find_program(DPKG_ARCHITECTURE_PROGRAM dpkg-architecture REQUIRED)
+        execute_process(COMMAND ${DPKG_ARCHITECTURE_PROGRAM} -f -t ${target_triplet}
+                -qDEB_HOST_ARCH
+            OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE
+            OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET COMMAND_ERROR_IS_FATAL ANY)
         set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
         set(CPACK_DEBIAN_PACKAGE_SECTION utils)
         set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-        set(CPACK_PACKAGE_DESCRIPTION [[
-distinct-digits writes every three-digit number whose digits come from 1,
-2, 3 and 4 with no digit used twice: 24 numbers, in ascending order, three
-to a line. It takes no input, and its output is the same to the byte
-wherever it runs, on a terminal or into a file or a pipe.]])
+        set(CPACK_PACKAGE_DESCRIPTION "${DISTINCT_DIGITS_DESCRIPTION}")
     endif()
 endif()
 
 set(CPACK_PACKAGE_VENDOR "${DISTINCT_DIGITS_AUTHORS}")
 set(CPACK_PACKAGE_CONTACT "${DISTINCT_DIGITS_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "list the three-digit numbers made of distinct digits from 1 to 4")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${DISTINCT_DIGITS_SUMMARY}")
 set(CPACK_PACKAGE_FILE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}-${package_platform}")
-set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 # repack.cmake needs a Unix host's tools (tar, zip, chmod, dpkg-deb).
 if(NOT CMAKE_HOST_WIN32)
     set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/repack.cmake)
 endif()
 set(CPACK_DISTINCT_DIGITS_SOURCE_DATE_EPOCH "${source_date_epoch}")
-# `cpack --config CPackSourceConfig.cmake` packs the source tree; the
-# release's source package is `git archive` of the commit instead.
-set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build/" "/dist/")
+# The settings reach cpack as they are written here, without a second round
+# of escaping.
+set(CPACK_VERBATIM_VARIABLES ON)
 include(CPack)
