@@ -12,7 +12,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 
+# wine 10 (Debian 13) crashes at start whenever TMPDIR is set, even to an
+# empty value or /tmp, so it runs without it.
 find_program(WINE_PROGRAM wine)
 if(WINE_PROGRAM)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_PROGRAM})
+    set(CMAKE_CROSSCOMPILING_EMULATOR env -u TMPDIR ${WINE_PROGRAM})
 endif()
