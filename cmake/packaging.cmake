@@ -130,12 +130,16 @@ else()
         list(APPEND CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};debian;/")
         # Debian's name for the compiler's target, from its GNU triplet. -f
         # keeps dpkg-architecture from taking DEB_HOST_ARCH and the like
-        # from the environment, as dpkg-buildpackage sets them.
-        find_program(DPKG_ARCHITECTURE_PROGRAM dpkg-architecture REQUIRED)
-        execute_process(COMMAND ${DPKG_ARCHITECTURE_PROGRAM} -f -t ${target_triplet}
-                -qDEB_HOST_ARCH
-            OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE
-            OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET COMMAND_ERROR_IS_FATAL ANY)
+        # from the environment, as dpkg-buildpackage sets them. Without
+        # dpkg-dev (which cpack needs only to make the package) the build
+        # goes on.
+        find_program(DPKG_ARCHITECTURE_PROGRAM dpkg-architecture)
+        if(DPKG_ARCHITECTURE_PROGRAM)
+            execute_process(COMMAND ${DPKG_ARCHITECTURE_PROGRAM} -f -t ${target_triplet}
+                    -qDEB_HOST_ARCH
+                OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE
+                OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET COMMAND_ERROR_IS_FATAL ANY)
+        endif()
         set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
         set(CPACK_DEBIAN_PACKAGE_SECTION utils)
         set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
