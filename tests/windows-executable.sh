@@ -20,20 +20,21 @@ runtime=$6
 executable=$7
 failed=0
 
+# For each build: its PE format, the DLL that holds the C run-time's
+# formatter, the function that the program's writes go through, and the
+# DLLs it may import (UCRT is part of Windows from Windows 10 on).
 case $bits/$runtime in
-32/msvcrt) format=pei-i386 header=PE32 ;;
-64/ucrt) format=pei-x86-64 header=PE32+ ;;
-*) echo "FAIL: no checks for a $bits-bit $runtime build"; exit 1 ;;
-esac
-# The DLL that holds the C run-time's printf, the function that the
-# program's writes go through, and the other DLLs it may import.
-if [ "$runtime" = msvcrt ]; then
+32/msvcrt)
+    format=pei-i386 header=PE32
     crt_dll=msvcrt.dll crt_entry=vfprintf dlls='kernel32.dll|msvcrt.dll'
-else
-    # UCRT is part of Windows from Windows 10 on.
+    ;;
+64/ucrt)
+    format=pei-x86-64 header=PE32+
     crt_dll=api-ms-win-crt-stdio-l1-1-0.dll crt_entry=__stdio_common_vfprintf
     dlls='kernel32.dll|api-ms-win-crt-*-l1-1-0.dll'
-fi
+    ;;
+*) echo "FAIL: no checks for a $bits-bit $runtime build"; exit 1 ;;
+esac
 
 headers=$("$objdump" -p "$executable") || { echo "FAIL: $objdump cannot read $executable"; exit 1; }
 resources=$("$windres" --input "$executable" --output-format rc) ||
