@@ -47,6 +47,8 @@ else()
     set(ENV{SOURCE_DATE_EPOCH} "${source_date_epoch}")
 endif()
 string(TIMESTAMP DISTINCT_DIGITS_DATE "%Y-%m-%d" UTC)
+# The newest changelog entry's date, as Debian writes it (date -R).
+string(TIMESTAMP DISTINCT_DIGITS_RELEASE_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 
 if(WIN32)
     # A Windows user gets a README of their own and the licence as .txt
@@ -89,6 +91,11 @@ else()
     if(NOT newest_entry MATCHES "^${PROJECT_NAME} \\(${PROJECT_VERSION}\\) ")
         message(FATAL_ERROR "doc/changelog.in's newest entry is not for version "
             "${PROJECT_VERSION}: add one (see RELEASING.md).")
+    endif()
+    file(STRINGS doc/changelog.in newest_trailer REGEX "^ -- " LIMIT_COUNT 1)
+    if(NOT newest_trailer STREQUAL " -- @DISTINCT_DIGITS_MAINTAINER@  @DISTINCT_DIGITS_RELEASE_DATE@")
+        message(FATAL_ERROR "doc/changelog.in's newest entry must end with the line "
+            "\" -- @DISTINCT_DIGITS_MAINTAINER@  @DISTINCT_DIGITS_RELEASE_DATE@\" (see RELEASING.md).")
     endif()
     configure_file(doc/changelog.in debian/changelog @ONLY)
     gzip(${PROJECT_BINARY_DIR}/debian/changelog)

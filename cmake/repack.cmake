@@ -36,13 +36,17 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
             COMMAND gzip -9n
             WORKING_DIRECTORY ${tree} OUTPUT_FILE "${package}" COMMAND_ERROR_IS_FATAL ANY)
     elseif(package MATCHES "\\.zip$")
+        find_program(ZIP_PROGRAM zip)
+        if(NOT ZIP_PROGRAM)
+            message(FATAL_ERROR "zip not found: it packs the .zip (Debian: apt-get install zip)")
+        endif()
         # zip takes its times from the files and stores them with -X alone.
         normalize_modes("${tree}/${top}")
         execute_process(COMMAND find ${top} -exec touch --no-dereference
                 --date=@${epoch} {} +
             WORKING_DIRECTORY ${tree} COMMAND_ERROR_IS_FATAL ANY)
         execute_process(COMMAND find ${top} COMMAND sort
-            COMMAND zip --quiet -X -9 --names-stdin "${package}"
+            COMMAND ${ZIP_PROGRAM} --quiet -X -9 --names-stdin "${package}"
             WORKING_DIRECTORY ${tree} COMMAND_ERROR_IS_FATAL ANY)
     elseif(package MATCHES "\\.deb$")
         # Installed-Size as dpkg-gencontrol counts it: each file's size in
