@@ -104,8 +104,8 @@ for value in "FileVersion\", \"$version" "ProductVersion\", \"$version" \
     check "version resource: ${value%%\"*}" "$resources" "VALUE \"$value"
 done
 
-# Each text file: lines that end in a bare LF, counted, and a last line
-# without its CR LF.
+# Each text file: its lines that end in a bare LF or in nothing, counted,
+# and its last bytes.
 for document in README.txt LICENSE.txt; do
     file=$(dirname "$executable")/$document
     if [ ! -s "$file" ]; then
@@ -113,16 +113,19 @@ for document in README.txt LICENSE.txt; do
         failed=1
         continue
     fi
-    bare=$(LC_ALL=C grep -c -v $'\r$' "$file")
-    if [ "$bare" != 0 ]; then
-        echo "FAIL: $document: $bare lines end in a bare LF, the first:" \
-            "$(LC_ALL=C grep -n -m 1 -v $'\r$' "$file")"
-        failed=1
-    elif [ "$(tail -c 2 "$file" | od -An -tx1)" != " 0d 0a" ]; then
-        echo "FAIL: $document: the last line has no CR LF"
-        failed=1
-    else
+    problems=()
+    without_cr=$(LC_ALL=C grep -c -v $'\r$' "$file")
+    if [ "$without_cr" != 0 ]; then
+        first=$(LC_ALL=C grep -n -m 1 -v $'\r$' "$file" | cut -d: -f1)
+        problems+=("$without_cr lines end without CR LF, the first is line $first")
+    fi
+    [ "$(tail -c 2 "$file" | od -An -tx1)" = " 0d 0a" ] || problems+=("its last bytes are no CR LF")
+    if [ ${#problems[@]} = 0 ]; then
         echo "ok:   $document ends every line in CR LF"
+    else
+        echo "FAIL: $document"
+        printf '      %s\n' "${problems[@]}"
+        failed=1
     fi
 done
 
