@@ -53,8 +53,15 @@ string(TIMESTAMP DISTINCT_DIGITS_RELEASE_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 if(WIN32)
     # A Windows user gets a README of their own and the licence as .txt
     # files with CR LF line ends, which Notepad and every editor there show.
-    configure_file(doc/README-windows.txt.in README.txt @ONLY NEWLINE_STYLE CRLF)
-    configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+    # NEWLINE_STYLE ends only the template's own lines so: the description
+    # filled in gets its CR LF here, in a function's scope of its own.
+    function(configure_windows_text input output)
+        string(REPLACE "\r\n" "\n" DISTINCT_DIGITS_DESCRIPTION "${DISTINCT_DIGITS_DESCRIPTION}")
+        string(REPLACE "\n" "\r\n" DISTINCT_DIGITS_DESCRIPTION "${DISTINCT_DIGITS_DESCRIPTION}")
+        configure_file(${input} ${output} @ONLY NEWLINE_STYLE CRLF)
+    endfunction()
+    configure_windows_text(doc/README-windows.txt.in README.txt)
+    configure_windows_text(LICENSE LICENSE.txt)
     install(TARGETS distinct-digits DESTINATION .)
     install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt
         DESTINATION .)

@@ -4,6 +4,7 @@
 # descriptor 1 alone: the closes of a traced run are counted first, since
 # the dynamic loader checks its own. Under qemu-user the program's close is
 # qemu's, so the same works there.
+# shellcheck source=harness.sh
 source "$(dirname "$0")/harness.sh"
 
 # LeakSanitizer cannot work under ptrace: a sanitized build goes without it

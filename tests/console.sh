@@ -4,28 +4,45 @@
 # back from its screen; under wine the program writes to wine's console,
 # which draws on that terminal. A screen keeps no trailing blanks, so the
 # expected screen is the listing without them.
+# shellcheck source=harness.sh
 source "$(dirname "$0")/harness.sh"
 
-# A private server keeps the test away from any tmux the user runs.
-tmux=(tmux -S "$work/tmux" -f /dev/null)
 if ! tmux -V >/dev/null 2>&1; then
     skip "console" "tmux is not installed"
     finish
 fi
+
+# A private server keeps the test away from any tmux the user runs. Its
+# socket's path must fit in about 100 bytes: under a long TMPDIR the socket
+# goes in a folder of its own in /tmp.
+socket=$work/tmux
+if [ "$(printf %s "$socket" | wc -c)" -gt 100 ]; then
+    if ! socket_folder=$(mktemp -d /tmp/distinct-digits-console.XXXXXX); then
+        skip "console" "no folder in /tmp for tmux's socket, whose path under $work is too long"
+        finish
+    fi
+    remove_at_exit+=("$socket_folder")
+    socket=$socket_folder/tmux
+fi
+tmux=(tmux -S "$socket" -f /dev/null)
 # Some build environments can make no pseudo-terminal, so no window.
-if ! "${tmux[@]}" new-session -d true 2>"$work/err"; then
+if ! "${tmux[@]}" new-session -d "$BASH" -c true 2>"$work/err"; then
     skip "console" "tmux cannot open a window here: $(head -c 200 "$work/err")"
     finish
 fi
 
-# The shell in the window runs the program, notes its status and tells the
-# test, then sleeps, so that the screen stays as the program left it.
-printf -v tell '%q ' "${tmux[@]}"
-window_command="$timed_program_quoted; echo \$? >$work/status; $tell wait-for -S finished; exec sleep 600"
+# The window runs the program, notes its status and tells the test, then
+# sleeps, so that the screen stays as the program left it. tmux starts a
+# command of more than one word itself, with neither the user's shell,
+# which may be nologin, nor any quoting: here this bash, given the status
+# file, the socket and the program as its arguments.
+# shellcheck disable=SC2016 # expanded by the bash in the window
+window_script='"${@:3}"; echo "$?" >"$1"; tmux -S "$2" wait-for -S finished; exec sleep 600'
 
 sed 's/\r$//; s/ *$//' "$expected" >"$work/screen-expected"
 status=125
-if "${tmux[@]}" new-session -d -x 80 -y 24 "$window_command" 2>"$work/err"; then
+if "${tmux[@]}" new-session -d -x 80 -y 24 \
+    "$BASH" -c "$window_script" window "$work/status" "$socket" "${timed_program[@]}" 2>"$work/err"; then
     # The program is stopped after its time limit, so the wait ends.
     timeout $((case_limit + kill_after + 10)) "${tmux[@]}" wait-for finished
     status=$(cat "$work/status" 2>/dev/null || echo 125)

@@ -1,5 +1,6 @@
 # The environment is not read: with none at all, or with unusual locale
 # settings, the listing is the same to the byte.
+# shellcheck source=harness.sh
 source "$(dirname "$0")/harness.sh"
 
 # installed LOCALE: the C library has LOCALE (named as in "de_DE.UTF-8").

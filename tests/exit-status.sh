@@ -1,6 +1,7 @@
 # The exit status tells whether the whole listing reached standard output:
 # 0 when it did, 1 when it did not. The program never writes to standard
 # error, not even when it fails.
+# shellcheck source=harness.sh
 source "$(dirname "$0")/harness.sh"
 
 expect_status 0 "discarded (/dev/null)" into /dev/null "${timed_program[@]}"
@@ -19,6 +20,7 @@ expect_status 1 "standard output closed" into - "${timed_program[@]}"
 # fails either way, so the test sets SIGPIPE_EXIT_STATUS to what to expect.
 exec 5> >(exec true)
 wait "$!"
+# shellcheck disable=SC2317 # run by expect_status
 into_gone_reader() { "$@" >&5; }
 expect_status "${SIGPIPE_EXIT_STATUS:-141}" "reader gone, SIGPIPE at its default" \
     into_gone_reader "${timed_program[@]}"

@@ -29,19 +29,23 @@ time_limit=(timeout --foreground -k "$kill_after" "$case_limit")
 # strace that must start it directly and goes under the limit itself. Each
 # is more than one word when it holds an emulator and the program.
 timed_program=("${time_limit[@]}" "$@")
+# shellcheck disable=SC2034 # for the scripts that source this file
 untimed_program=("$@")
 
 # Reports go to the test's own standard output, whatever a case does with
 # the program's.
 exec 3>&1
 
+# Scratch space, removed at exit with any other folder that a script adds
+# to remove_at_exit.
 work=$(mktemp -d)
+remove_at_exit=("$work")
 failed=0
 skipped=0
 finished=
 # A script that stops before finish() (a setup step that failed, an unset
 # variable) has lost the cases after that point: that is a failure.
-trap 'rm -rf "$work"
+trap 'rm -rf "${remove_at_exit[@]}"
     if [ -z "$finished" ]; then
         echo "FAIL: the script stopped before its last case" >&3
         exit 1
@@ -133,16 +137,23 @@ redirected() { # STATUS RAN PROBLEM
     return "$1"
 }
 
-# A terminal for on_terminal: util-linux's script, which Debian ships in
-# bsdutils, and a pseudo-terminal for it, which some build environments
-# cannot make.
+# A pipe that stays open and never delivers anything: a program that read it
+# would wait until it was killed. Opened for reading and writing (<>), it
+# has a writer for as long as it is open, so its reader never sees an end.
+silent=$work/silent
+mkfifo "$silent"
+
+# terminal_available NAME: true when on_terminal can work here. It needs
+# util-linux's script, which Debian ships in bsdutils, and a pseudo-terminal
+# for it, which some build environments cannot make; without them the case
+# NAME is skipped.
 terminal_available() {
     if ! script --version 2>/dev/null | grep -q util-linux; then
-        no_terminal="util-linux script is not installed"
+        skip "$1" "util-linux script is not installed"
         return 1
     fi
     if ! script --quiet --return --command true /dev/null </dev/null >/dev/null 2>&1; then
-        no_terminal="no pseudo-terminal can be made here"
+        skip "$1" "no pseudo-terminal can be made here"
         return 1
     fi
 }
@@ -150,12 +161,17 @@ terminal_available() {
 # on_terminal SHELL-COMMAND: run SHELL-COMMAND in a new pseudo-terminal,
 # which is its standard input, output and error. What it writes to the
 # terminal comes out on standard output, which it also finds as file
-# descriptor 5 to write there directly.
+# descriptor 5 to write there directly. Nothing is typed on the terminal,
+# and it stays open: script's own input is the silent pipe, since at the
+# end of its input script would end the terminal's too. script runs the
+# command with $SHELL, which is made this bash: the user's shell may be
+# nologin, and /bin/sh may not read what printf %q writes.
 on_terminal() {
-    script --quiet --return --command "$1" /dev/null </dev/null 5>&1
+    SHELL=$BASH script --quiet --return --command "$1" /dev/null <>"$silent" 5>&1
 }
 
 # The timed program's command line quoted for on_terminal.
+# shellcheck disable=SC2034 # for the scripts that source this file
 printf -v timed_program_quoted '%q ' "${timed_program[@]}"
 
 finish() {

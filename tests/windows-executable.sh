@@ -3,7 +3,9 @@
 # ones every Windows has. It writes through the C run-time's own printf, asks
 # for ASLR and DEP, and is marked as aware of terminal servers. Its version
 # resource says what it is, and it carries no link time, so that a rebuild
-# gives the same bytes.
+# gives the same bytes. The README.txt and LICENSE.txt beside it, as the
+# build leaves them and as the .zip holds them, end every line in CR LF, as
+# Notepad and every editor on Windows show them.
 #
 #     bash windows-executable.sh OBJDUMP WINDRES VERSION COPYRIGHT BITS RUNTIME EXECUTABLE
 #
@@ -36,7 +38,9 @@ case $bits/$runtime in
 *) echo "FAIL: no checks for a $bits-bit $runtime build"; exit 1 ;;
 esac
 
-headers=$("$objdump" -p "$executable") || { echo "FAIL: $objdump cannot read $executable"; exit 1; }
+# objdump prints the link time in local time: in UTC a missing one is the
+# start of 1970, wherever the test runs.
+headers=$(TZ=UTC0 "$objdump" -p "$executable") || { echo "FAIL: $objdump cannot read $executable"; exit 1; }
 resources=$("$windres" --input "$executable" --output-format rc) ||
     echo "FAIL: $windres finds no resources in $executable"
 
@@ -98,6 +102,31 @@ for value in "FileVersion\", \"$version" "ProductVersion\", \"$version" \
     "LegalCopyright\", \"$copyright" \
     'FileDescription", "Lists the three-digit numbers'; do
     check "version resource: ${value%%\"*}" "$resources" "VALUE \"$value"
+done
+
+# Each text file: its lines that end in a bare LF or in nothing, counted,
+# and its last bytes.
+for document in README.txt LICENSE.txt; do
+    file=$(dirname "$executable")/$document
+    if [ ! -s "$file" ]; then
+        echo "FAIL: no $document beside $executable"
+        failed=1
+        continue
+    fi
+    problems=()
+    without_cr=$(LC_ALL=C grep -c -v $'\r$' "$file")
+    if [ "$without_cr" != 0 ]; then
+        first=$(LC_ALL=C grep -n -m 1 -v $'\r$' "$file" | cut -d: -f1)
+        problems+=("$without_cr lines end without CR LF, the first is line $first")
+    fi
+    [ "$(tail -c 2 "$file" | od -An -tx1)" = " 0d 0a" ] || problems+=("its last bytes are no CR LF")
+    if [ ${#problems[@]} = 0 ]; then
+        echo "ok:   $document ends every line in CR LF"
+    else
+        echo "FAIL: $document"
+        printf '      %s\n' "${problems[@]}"
+        failed=1
+    fi
 done
 
 exit "$failed"
