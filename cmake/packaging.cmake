@@ -50,6 +50,20 @@ string(TIMESTAMP DISTINCT_DIGITS_DATE "%Y-%m-%d" UTC)
 # The newest changelog entry's date, as Debian writes it (date -R).
 string(TIMESTAMP DISTINCT_DIGITS_RELEASE_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 
+# Each package is named after the compiler's target, never the build
+# machine: on a native build CMAKE_SYSTEM_PROCESSOR is the build machine's.
+# The Windows README.txt names its package, and the folder it unpacks into.
+if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(package_platform windows-x86)
+elseif(WIN32)
+    set(package_platform windows-x64)
+elseif(target_processor STREQUAL "aarch64")
+    set(package_platform linux-arm64)
+else()
+    set(package_platform linux-${target_processor})
+endif()
+set(DISTINCT_DIGITS_PACKAGE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}-${package_platform}")
+
 if(WIN32)
     # A Windows user gets a README of their own and the licence as .txt
     # files with CR LF line ends, which Notepad and every editor there show.
@@ -67,12 +81,6 @@ if(WIN32)
         DESTINATION .)
 
     set(CPACK_GENERATOR ZIP)
-    # Named after the target: CMAKE_SYSTEM_PROCESSOR is the build machine's.
-    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-        set(package_platform windows-x86)
-    else()
-        set(package_platform windows-x64)
-    endif()
 else()
     include(GNUInstallDirs)
     find_program(GZIP_PROGRAM gzip REQUIRED)
@@ -128,12 +136,6 @@ else()
         ${PROJECT_BINARY_DIR}/debian/changelog.gz ${PROJECT_BINARY_DIR}/debian/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
 
-    # Named after the compiler's target, never the build machine.
-    if(target_processor STREQUAL "aarch64")
-        set(package_platform linux-arm64)
-    else()
-        set(package_platform linux-${target_processor})
-    endif()
     set(CPACK_STRIP_FILES ON)
     set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};Unspecified;/")
     if(DISTINCT_DIGITS_STATIC)
@@ -164,7 +166,7 @@ endif()
 set(CPACK_PACKAGE_VENDOR "${DISTINCT_DIGITS_AUTHORS}")
 set(CPACK_PACKAGE_CONTACT "${DISTINCT_DIGITS_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${DISTINCT_DIGITS_SUMMARY}")
-set(CPACK_PACKAGE_FILE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}-${package_platform}")
+set(CPACK_PACKAGE_FILE_NAME "${DISTINCT_DIGITS_PACKAGE_NAME}")
 # repack.cmake needs a Unix host's tools (tar, zip, chmod, dpkg-deb).
 if(NOT CMAKE_HOST_WIN32)
     set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/repack.cmake)
