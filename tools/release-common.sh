@@ -14,7 +14,7 @@ clean_path=/usr/bin:/bin:/usr/sbin:/sbin
 environment_record=(LC_ALL=C TZ=UTC "umask 022" "PATH=$clean_path")
 
 die() {
-    echo "${0##*/}: $*" >&2
+    echo "tools/${0##*/}: $*" >&2
     exit 1
 }
 
