@@ -5,28 +5,45 @@
 
 # The presets that ship, one package each. This is the one list: CI, the
 # benchmark and the documents take it from here.
+# shellcheck disable=SC2034 # read by the scripts that source this
 shipped_presets=(linux-x86_64 linux-x86_64-static linux-arm64 linux-arm64-static windows-x86)
+# shellcheck disable=SC2034 # read by the scripts that source this
 name=distinct-digits
 clean_path=/usr/bin:/bin:/usr/sbin:/sbin
+# shellcheck disable=SC2034 # read by the scripts that source this
 environment_record=(LC_ALL=C TZ=UTC "umask 022" "PATH=$clean_path")
 
 die() {
-    echo "${0##*/}: $*" >&2
+    echo "tools/${0##*/}: $*" >&2
     exit 1
 }
 
-# in_clean_environment WORK SCRIPT ARGUMENT...: run SCRIPT again with only
-# these variables, Debian's own tools first on PATH, and umask 022, so that
-# no variable of the caller's reaches a byte. The work folder WORK holds the
-# builds, HOME and TMPDIR. SCRIPT finds --in-clean-environment WORK before
-# its ARGUMENTs.
+# clean_environment WORK: set clean_command to the command that runs bash
+# with only these variables, Debian's own tools first on PATH, and umask
+# 022, so that no variable of the caller's reaches a byte. The work folder
+# WORK holds the builds, HOME and TMPDIR. Every process of the release
+# carries HOME=WORK/home, which is how tools/release finds any that outlive
+# it.
+clean_environment() {
+    mkdir -p "$1/home" "$1/tmp"
+    clean_command=(/usr/bin/env -i PATH="$clean_path" HOME="$1/home" TMPDIR="$1/tmp"
+        TZ=UTC LC_ALL=C /bin/bash -c 'umask 022 && exec /bin/bash "$@"' bash)
+}
+
+# in_clean_environment WORK SCRIPT ARGUMENT...: run SCRIPT again in the
+# clean environment, in place of this process. SCRIPT finds
+# --in-clean-environment WORK before its ARGUMENTs.
 in_clean_environment() {
     local work=$1 script=$2
     shift 2
-    mkdir -p "$work/home" "$work/tmp"
-    exec /usr/bin/env -i PATH="$clean_path" HOME="$work/home" TMPDIR="$work/tmp" \
-        TZ=UTC LC_ALL=C /bin/bash -c 'umask 022 && exec /bin/bash "$@"' bash \
-        "$script" --in-clean-environment "$work" "$@"
+    clean_environment "$work"
+    exec "${clean_command[@]}" "$script" --in-clean-environment "$work" "$@"
+}
+
+# begin_step STEP [PRESET]: the step that runs now, for the last line of a
+# release that fails in it.
+begin_step() {
+    echo "$1${2:+ of preset $2}" >"$work/step"
 }
 
 # need TOOL PACKAGE: TOOL, which a step runs, is installed.
@@ -45,12 +62,17 @@ build_package() {
     shift
     echo "+ $preset: configure, build, test and pack"
     # Each step stops it, also where a caller's || turns set -e off.
+    begin_step configure "$preset"
     (cd "$source" && cmake --preset "$preset" -B "$build" -Werror=dev -Werror=deprecated "$@") ||
         return
+    begin_step build "$preset"
     traced "$preset-build" cmake --build "$build" || return
+    # shellcheck disable=SC2154 # mode is set by the script that sources this
     if [ "$mode" = make ]; then
+        begin_step test "$preset"
         ctest --test-dir "$build" --output-on-failure --no-tests=error || return
     fi
+    begin_step pack "$preset"
     traced "$preset-cpack" cpack --config "$build/CPackConfig.cmake" -B "$build/packages"
 }
 
