@@ -150,11 +150,11 @@ field() {
                 count[current] = 1
                 if (current == want) out[++lines] = substr(rest, 2)
             } else if (rest != "") {
-                fail(name " has a value on its own line; its lines go below it")
+                fail(name " has a value beside it: its lines go below it")
             }
             next
         }
-        { fail("not a field nor a field line: " $0) }
+        { fail($0 == "" ? "an empty line" : "not a field nor a field line: " $0) }
         END {
             if (failed) exit 1
             at_end = 1
