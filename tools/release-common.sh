@@ -101,17 +101,87 @@ unpack_source() {
     [ -f "$source/CMakeLists.txt" ] || die "$(basename "$1") holds no $(basename "$source")/CMakeLists.txt"
 }
 
-# The build record's reader.
-# field BUILDINFO FIELD: the value of FIELD in the .buildinfo BUILDINFO, one
-# line for each line of a field that runs over several.
+# The build record's reader, the one reader of the .buildinfo: the check
+# and CI take every field from here. The record is one deb822 paragraph of
+# exactly these fields, each once and spelled as here: those of one line,
+# "Name: value", and those of several, "Name:" and then each line indented
+# by one space. These are the fields tools/release writes.
+buildinfo_line_fields="Format Source Binary Architecture Version Build-Origin Build-Architecture Build-Date Commit Maintainer"
+buildinfo_lines_fields="Checksums-Md5 Checksums-Sha1 Checksums-Sha256 Release-Files Environment Installed-Build-Depends"
+
+# field BUILDINFO FIELD: the value of FIELD, or for a field of several lines
+# each of its lines without the space in front. Anything else in the record
+# is an error and not a guess: a line that is no field or no field's line, a
+# field that is unknown, malformed, empty or given twice, a field of one line
+# that runs over several, a control character, a missing last newline. Then
+# it says where on standard error, prints nothing and returns 1.
 field() {
-    awk -v field="$2" '
-        in_field && /^ / { sub(/^ /, ""); if ($0 != "") print; next }
-        { in_field = 0 }
-        index($0, field ":") == 1 {
-            in_field = 1
-            value = substr($0, length(field) + 2)
-            sub(/^ +/, "", value)
-            if (value != "") print value
+    local problem=
+    if [ ! -f "$1" ] || [ -L "$1" ]; then
+        problem="not a plain file"
+    elif [ ! -s "$1" ] || [ "$(tail -c 1 "$1" | od -An -tx1 | tr -d ' \n')" != 0a ]; then
+        problem="empty, or its last line does not end"
+    elif [ "$(LC_ALL=C tr -d '\n\040-\176\200-\377' <"$1" | wc -c)" != 0 ]; then
+        problem="holds a control character (a tab, a carriage return or another)"
+    fi
+    if [ -n "$problem" ]; then
+        echo "$1: $problem" >&2
+        return 1
+    fi
+    LC_ALL=C awk -v file="$1" -v want="$2" -v line_fields="$buildinfo_line_fields" \
+        -v lines_fields="$buildinfo_lines_fields" '
+        function fail(message) {
+            if (at_end) printf "%s: %s\n", file, message >"/dev/stderr"
+            else printf "%s: line %d: %s\n", file, NR, message >"/dev/stderr"
+            failed = 1
+            exit 1
+        }
+        function end_field() {
+            if (current != "" && kind[current] == "lines" && count[current] == 0)
+                fail(spelling[current] " has no lines")
+        }
+        BEGIN {
+            n = split(line_fields, names, " ")
+            for (i = 1; i <= n; i++) { kind[tolower(names[i])] = "line"; spelling[tolower(names[i])] = names[i] }
+            n = split(lines_fields, names, " ")
+            for (i = 1; i <= n; i++) { kind[tolower(names[i])] = "lines"; spelling[tolower(names[i])] = names[i] }
+            if (!(tolower(want) in kind)) { print "field: no field " want " in a .buildinfo" >"/dev/stderr"; failed = 1; exit 1 }
+            want = tolower(want)
+        }
+        /^ / {
+            if (current == "") fail("a field line outside any field")
+            if (kind[current] == "line") fail(spelling[current] " runs over more than one line")
+            value = substr($0, 2)
+            if (value !~ /^[^ ]/ || value ~ / $/ || value == ".")
+                fail("an empty line, or spaces around one, in " spelling[current])
+            count[current]++
+            if (current == want) out[++lines] = value
+            next
+        }
+        /^[A-Za-z0-9][A-Za-z0-9-]*:/ {
+            end_field()
+            name = substr($0, 1, index($0, ":") - 1)
+            rest = substr($0, length(name) + 2)
+            current = tolower(name)
+            if (!(current in kind)) fail("a field that a .buildinfo does not have: " name)
+            if (name != spelling[current]) fail(name " is spelled " spelling[current])
+            if (current in seen) fail(name " is given twice")
+            seen[current] = 1
+            if (kind[current] == "line") {
+                if (rest !~ /^ [^ ]/ || rest ~ / $/) fail(name " is not \"" name ": value\"")
+                count[current] = 1
+                if (current == want) out[++lines] = substr(rest, 2)
+            } else if (rest != "") {
+                fail(name " has a value beside it: its lines go below it")
+            }
+            next
+        }
+        { fail($0 == "" ? "an empty line" : "not a field nor a field line: " $0) }
+        END {
+            if (failed) exit 1
+            at_end = 1
+            end_field()
+            for (f in kind) if (!(f in seen)) fail("no " spelling[f] " field")
+            for (i = 1; i <= lines; i++) print out[i]
         }' "$1"
 }
