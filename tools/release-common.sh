@@ -1,7 +1,8 @@
 # What tools/release (which makes a release) and tools/check-release (which
 # rebuilds one from its downloads) share: the shipped presets, the
 # environment every step runs in, and the build of one package. Sourced by
-# both, and by CI for the shipped presets and the build record's reader.
+# both, and by CI for the shipped presets, the build record's reader and
+# the documents' reader.
 
 # The presets that ship, one package each. This is the one list: CI, the
 # benchmark and the documents take it from here.
@@ -101,6 +102,20 @@ unpack_source() {
     [ -f "$source/CMakeLists.txt" ] || die "$(basename "$1") holds no $(basename "$source")/CMakeLists.txt"
 }
 
+# sh_blocks FILE [HEADING]: the lines of the sh blocks in FILE, or in the
+# section under the heading line HEADING (up to the next heading of any
+# level), as a reader copies them: without the indent of a block inside a
+# list, and without CR line ends (a clone with core.autocrlf has them). A
+# `#` line inside a block is a comment, not a heading.
+sh_blocks() {
+    awk -v heading="${2-}" '
+        { sub(/\r$/, "") }
+        block && $0 == indent "```" { block = 0; next }
+        block { if (section) print substr($0, length(indent) + 1); next }
+        /^ *```sh$/ { block = 1; indent = $0; sub(/```sh$/, "", indent); next }
+        heading == "" { section = 1; next }
+        /^#/ { section = ($0 == heading) }' "$1"
+}
 # The build record's reader, the one reader of the .buildinfo: the check
 # and CI take every field from here. The record is one deb822 paragraph of
 # exactly these fields, each once and spelled as here: those of one line,
