@@ -47,6 +47,12 @@ begin_step() {
     echo "$1${2:+ of preset $2}" >"$work/step"
 }
 
+# project_version: the version in the CMakeLists.txt on standard input, as
+# its project() gives it.
+project_version() {
+    sed -n 's/^ *VERSION \([0-9][0-9.]*\)$/\1/p' | head -n 1
+}
+
 # need TOOL PACKAGE: TOOL, which a step runs, is installed.
 need() {
     command -v "$1" >/dev/null || die "$1 is not in $clean_path (Debian: apt-get install $2)"
