@@ -16,7 +16,7 @@ if ! strace -qq -o /dev/null true 2>/dev/null; then
     finish
 fi
 
-strace -qq -o "$work/trace" -e trace=close "${untimed_program[@]}" >/dev/null
+"${time_limit[@]}" strace -qq -o "$work/trace" -e trace=close "${untimed_program[@]}" >/dev/null
 nth_close=$(grep '^close(' "$work/trace" | grep -n -m 1 '^close(1)' | cut -d: -f1)
 if [ -z "$nth_close" ]; then
     echo "FAIL: error at close: the program never closes standard output," \

@@ -25,6 +25,7 @@ if [ "$(printf %s "$socket" | wc -c)" -gt 100 ]; then
     socket=$socket_folder/tmux
 fi
 tmux=(tmux -S "$socket" -f /dev/null)
+stop_at_exit=("${tmux[@]}" kill-server)
 # Some build environments can make no pseudo-terminal, so no window.
 if ! "${tmux[@]}" new-session -d "$BASH" -c true 2>"$work/err"; then
     skip "console" "tmux cannot open a window here: $(head -c 200 "$work/err")"
@@ -47,7 +48,6 @@ if "${tmux[@]}" new-session -d -x 80 -y 24 \
     timeout $((case_limit + kill_after + 10)) "${tmux[@]}" wait-for finished
     status=$(cat "$work/status" 2>/dev/null || echo 125)
     "${tmux[@]}" capture-pane -p | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}' >"$work/out"
-    "${tmux[@]}" kill-server
 fi
 report "console window shows the listing and exits" "$status" 0 "$work/screen-expected"
 

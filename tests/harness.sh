@@ -37,19 +37,29 @@ untimed_program=("$@")
 exec 3>&1
 
 # Scratch space, removed at exit with any other folder that a script adds
-# to remove_at_exit.
-work=$(mktemp -d)
+# to remove_at_exit. A script that starts something that outlives it (a
+# tmux server) sets stop_at_exit to the command that stops it.
+work=$(mktemp -d) || {
+    echo "FAIL: no scratch folder (mktemp -d)" >&3
+    exit 1
+}
 remove_at_exit=("$work")
+stop_at_exit=()
 failed=0
 skipped=0
 finished=
 # A script that stops before finish() (a setup step that failed, an unset
-# variable) has lost the cases after that point: that is a failure.
-trap 'rm -rf "${remove_at_exit[@]}"
+# variable, a signal) has lost the cases after that point: that is a
+# failure. A signal ends it through exit, so that the cleaning runs.
+trap '[ ${#stop_at_exit[@]} = 0 ] || "${stop_at_exit[@]}" >/dev/null 2>&1
+    rm -rf "${remove_at_exit[@]}"
     if [ -z "$finished" ]; then
         echo "FAIL: the script stopped before its last case" >&3
         exit 1
     fi' EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 report() { # NAME STATUS WANTED-STATUS [EXPECTED-OUTPUT]
     local name=$1 status=$2 want=$3 listing=${4-}

@@ -1,11 +1,12 @@
-# What tools/release (which makes a release) and tools/check-release (which
-# rebuilds one from its downloads) share: the shipped presets, the
+# What tools/release (which makes a release), tools/sign-release (which
+# signs one) and tools/check-release (which rebuilds one from its
+# downloads) share: the shipped presets, the maintainer's rule, the
 # environment every step runs in, and the build of one package. Sourced by
-# both, and by CI for the shipped presets, the build record's reader and
+# them, and by CI for the shipped presets, the build record's reader and
 # the documents' reader.
 
-# The presets that ship, one package each. This is the one list: CI, the
-# benchmark and the documents take it from here.
+# The presets that ship, one package each. This is the one list: CI and
+# the documents take it from here.
 # shellcheck disable=SC2034 # read by the scripts that source this
 shipped_presets=(linux-x86_64 linux-x86_64-static linux-arm64 linux-arm64-static windows-x86)
 # shellcheck disable=SC2034 # read by the scripts that source this
@@ -31,10 +32,10 @@ clean_environment() {
         TZ=UTC LC_ALL=C /bin/bash -c 'umask 022 && exec /bin/bash "$@"' bash)
 }
 
-# in_clean_environment WORK SCRIPT ARGUMENT...: run SCRIPT again in the
-# clean environment, in place of this process. SCRIPT finds
+# rerun_in_clean_environment WORK SCRIPT ARGUMENT...: run SCRIPT again in
+# the clean environment, in place of this process. SCRIPT finds
 # --in-clean-environment WORK before its ARGUMENTs.
-in_clean_environment() {
+rerun_in_clean_environment() {
     local work=$1 script=$2
     shift 2
     clean_environment "$work"
@@ -51,6 +52,34 @@ begin_step() {
 # its project() gives it.
 project_version() {
     sed -n 's/^ *VERSION \([0-9][0-9.]*\)$/\1/p' | head -n 1
+}
+
+# maintainer_problem MAINTAINER: why MAINTAINER cannot be a release's
+# maintainer, on standard output with status 1, or nothing and status 0.
+# The one rule: tools/release refuses before the build what it would fail
+# on or its check would refuse, and tools/check-release refuses a record
+# that the release would not have written. It is Debian's "Name <address>"
+# on one line, any letters in the name, and none of the characters that
+# the files and commands carrying it read as syntax.
+maintainer_problem() {
+    local LC_ALL=C form='^[^<>[:space:]]([^<>]*[^<>[:space:]])? <[^<>@[:space:]]+@[^<>@[:space:]]+>$'
+    # shellcheck disable=SC2016 # the characters themselves, not expansions
+    local syntax=';"\$`'
+    if [ -z "$1" ]; then
+        echo "it is empty"
+    elif [[ $1 == *[[:cntrl:]]* ]]; then
+        echo "it holds a control character (a tab, a line end or another)"
+    elif [[ $1 == *,* ]]; then
+        echo "it holds a comma, which Debian reads as a list of maintainers"
+    elif [[ $1 == *["$syntax"]* ]]; then
+        local found=${1//[!"$syntax"]/}
+        echo "it holds ${found:0:1}, which CMake or the shell reads as syntax, not text"
+    elif ! [[ $1 =~ $form ]]; then
+        echo "it is not \"Name <address>\": a name, one space, and an address with one @ in <>"
+    else
+        return 0
+    fi
+    return 1
 }
 
 # need TOOL PACKAGE: TOOL, which a step runs, is installed.
