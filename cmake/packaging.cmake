@@ -1,8 +1,9 @@
 # What a user downloads, from the top CMakeLists.txt: the date every file
-# carries, the documents filled in from doc/, what `cmake --install`
-# installs, and the one package each build makes with cpack:
+# carries, the documents filled in from doc/, the notice of what the
+# program links in, what `cmake --install` installs, and the one package
+# each build makes with cpack:
 #
-#   Windows                      .zip: the .exe, README.txt, LICENSE.txt
+#   Windows                      .zip: the .exe, README.txt, LICENSE.txt, NOTICE.txt
 #   Linux, DISTINCT_DIGITS_STATIC .tar.gz: the usual tree under a top folder
 #   Linux                        .deb: the same tree, as Debian wants it
 #
@@ -64,6 +65,31 @@ else()
 endif()
 set(DISTINCT_DIGITS_PACKAGE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}-${package_platform}")
 
+# What the program links in besides its own code, found after each link
+# from the linker's map by cmake/components.sh: components.tsv, the notice
+# that each package carries beside the licence, and the .deb's copyright
+# file. It asks dpkg which Debian package each part is from, so it needs a
+# Debian system and a GNU-style linker; elsewhere the packages go without.
+find_program(DPKG_QUERY_PROGRAM dpkg-query)
+find_program(BASH_PROGRAM bash)
+if(DPKG_QUERY_PROGRAM AND BASH_PROGRAM AND CMAKE_OBJDUMP AND NOT MSVC)
+    set(DISTINCT_DIGITS_COMPONENTS ON)
+    if(WIN32)
+        set(notice NOTICE.txt)
+        set(notice_arguments NOTICE.txt LICENSE.txt crlf)
+    else()
+        set(notice NOTICE)
+        set(notice_arguments NOTICE LICENSE lf ${PROJECT_BINARY_DIR}/debian/copyright.in)
+    endif()
+    add_custom_command(TARGET distinct-digits POST_BUILD
+        COMMAND ${BASH_PROGRAM} ${PROJECT_SOURCE_DIR}/cmake/components.sh
+            distinct-digits.map ${CMAKE_OBJDUMP} ${PROJECT_BINARY_DIR} ${notice_arguments}
+        WORKING_DIRECTORY ${PROJECT_BINARY_DIR} VERBATIM)
+else()
+    set(DISTINCT_DIGITS_COMPONENTS OFF)
+    message(STATUS "No dpkg-query, bash or GNU-style linker: the packages will not say what the program links in")
+endif()
+
 if(WIN32)
     # A Windows user gets a README of their own and the licence as .txt
     # files with CR LF line ends, which Notepad and every editor there show.
@@ -79,6 +105,9 @@ if(WIN32)
     install(TARGETS distinct-digits DESTINATION .)
     install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt
         DESTINATION .)
+    if(DISTINCT_DIGITS_COMPONENTS)
+        install(FILES ${PROJECT_BINARY_DIR}/NOTICE.txt DESTINATION .)
+    endif()
 
     set(CPACK_GENERATOR ZIP)
 else()
@@ -96,8 +125,12 @@ else()
     install(TARGETS distinct-digits DESTINATION ${CMAKE_INSTALL_BINDIR})
     install(FILES ${PROJECT_BINARY_DIR}/distinct-digits.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-    # The README and licence as they are, for every install but Debian's.
+    # The README, licence and notice as they are, for every install but
+    # Debian's, whose copyright file holds the licence and the notice.
     install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs)
+    if(DISTINCT_DIGITS_COMPONENTS)
+        install(FILES ${PROJECT_BINARY_DIR}/NOTICE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs)
+    endif()
 
     # Debian's own files, installed only into the Debian package: the
     # README compressed, the changelog, and the machine-readable copyright
@@ -119,6 +152,8 @@ else()
 
     # The copyright file: each copyright line's years and holder, then the
     # licence's text after them, each line indented and blank ones a dot.
+    # After the link, cmake/components.sh puts the program's components in
+    # place of its line @linked_components@.
     list(TRANSFORM copyright_lines REPLACE "^Copyright \\(c\\) " "")
     list(JOIN copyright_lines "\n " debian_copyright)
     file(READ LICENSE licence)
@@ -130,7 +165,13 @@ else()
     string(STRIP "${licence}" licence)
     string(REPLACE "\n\n" "\n.\n" licence "${licence}")
     string(REPLACE "\n" "\n " licence " ${licence}")
-    configure_file(doc/copyright.in debian/copyright @ONLY)
+    if(DISTINCT_DIGITS_COMPONENTS)
+        set(linked_components "@linked_components@")
+        configure_file(doc/copyright.in debian/copyright.in @ONLY)
+    else()
+        set(linked_components "Comment: What the program links in was not recorded (no dpkg-query).")
+        configure_file(doc/copyright.in debian/copyright @ONLY)
+    endif()
 
     install(FILES ${PROJECT_BINARY_DIR}/debian/README.md.gz
         ${PROJECT_BINARY_DIR}/debian/changelog.gz ${PROJECT_BINARY_DIR}/debian/copyright
@@ -172,6 +213,9 @@ if(NOT CMAKE_HOST_WIN32)
     set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/repack.cmake)
 endif()
 set(CPACK_DISTINCT_DIGITS_SOURCE_DATE_EPOCH "${source_date_epoch}")
+if(DISTINCT_DIGITS_COMPONENTS)
+    set(CPACK_DISTINCT_DIGITS_COMPONENTS "${PROJECT_BINARY_DIR}/components.tsv")
+endif()
 # The settings reach cpack as they are written here, without a second round
 # of escaping.
 set(CPACK_VERBATIM_VARIABLES ON)

@@ -3,9 +3,9 @@
 # ones every Windows has. It writes through the C run-time's own printf, asks
 # for ASLR and DEP, and is marked as aware of terminal servers. Its version
 # resource says what it is, and it carries no link time, so that a rebuild
-# gives the same bytes. The README.txt and LICENSE.txt beside it, as the
-# build leaves them and as the .zip holds them, end every line in CR LF, as
-# Notepad and every editor on Windows show them.
+# gives the same bytes. The README.txt, LICENSE.txt and NOTICE.txt beside
+# it, as the build leaves them and as the .zip holds them, end every line in
+# CR LF, as Notepad and every editor on Windows show them.
 #
 #     bash windows-executable.sh OBJDUMP WINDRES VERSION COPYRIGHT BITS RUNTIME EXECUTABLE
 #
@@ -106,7 +106,7 @@ done
 
 # Each text file: its lines that end in a bare LF or in nothing, counted,
 # and its last bytes.
-for document in README.txt LICENSE.txt; do
+for document in README.txt LICENSE.txt NOTICE.txt; do
     file=$(dirname "$executable")/$document
     if [ ! -s "$file" ]; then
         echo "FAIL: no $document beside $executable"
