@@ -127,6 +127,140 @@ traced() {
     fi
 }
 
+# linked_sources: "FILE SOURCE VERSION" for each Debian source package
+# whose code a shipped program links under a licence that asks that its
+# source go with the program (the seventh field of each build's
+# components.tsv), and the file of the release that holds that source.
+linked_sources() {
+    local preset
+    for preset in "${shipped_presets[@]}"; do
+        awk -F'\t' '$7 == "source" { print $4 "-source_" $5 ".tar " $4 " " $5 }' \
+            "$work/build/$preset/components.tsv"
+    done | LC_ALL=C sort -u
+}
+
+# built_using: every source package of the code the shipped programs link,
+# as "SOURCE (= VERSION)", one a line, as Debian's Built-Using names them.
+built_using() {
+    local preset
+    for preset in "${shipped_presets[@]}"; do
+        awk -F'\t' '{ print $4 " (= " $5 ")" }' "$work/build/$preset/components.tsv"
+    done | LC_ALL=C sort -u
+}
+
+# pack_source SOURCE VERSION FILE: Debian's own source of SOURCE, the
+# files that its package SOURCE-source installs under /usr/src, as the tar
+# FILE. The package must be VERSION, the one the programs link, and its
+# files as dpkg installed them. The tar's entries carry the time of that
+# version's changelog entry, so that the same source always gives the
+# same bytes.
+pack_source() {
+    local package=$1-source installed epoch
+    installed=$(dpkg-query -W -f='${Version}' "$package" 2>/dev/null || true)
+    [ "$installed" = "$2" ] ||
+        die "the programs link $1 $2, whose licence asks that its source go with them, and $package here is ${installed:-not installed}: install $package $2"
+    dpkg --verify "$package" >"$work/verify" 2>&1 || true
+    [ ! -s "$work/verify" ] || die "$package's files are not as dpkg installed them: $(head -n 3 "$work/verify")"
+    epoch=$(dpkg-parsechangelog -l "/usr/src/$1/debian/changelog" -STimestamp)
+    dpkg-query -L "$package" | sed -n "s|^/usr/src/\\($1\\(/.*\\)\\{0,1\\}\\)$|\\1|p" | LC_ALL=C sort |
+        tar --create --format=gnu --no-recursion --files-from=- -C /usr/src --owner=0 --group=0 \
+            --numeric-owner --mtime=@"$epoch" --mode=u+rw,go=rX,a-s >"$3"
+}
+
+# write_sbom FOLDER VERSION COMMIT EPOCH PACKAGE-LINE...: the bill of
+# materials of release VERSION, made of COMMIT at the time EPOCH, an
+# SPDX 2.3 document, on standard output: every download in FOLDER but the
+# records about them (the .buildinfo, SHA256SUMS and its signature, and
+# this document), with its SHA-256, and the Debian packages whose code
+# each program contains, from its build's components.tsv, with their
+# versions, licences and package URLs. Each PACKAGE-LINE is a Release-Files
+# line, "FILE PRESET PROGRAM".
+write_sbom() {
+    local folder=$1 version=$2 commit=$3 epoch=$4 entry file preset program source source_version text text_name
+    shift 4
+    {
+        printf 'D\t%s\t%s\tsource\t%s\n' "$name-$version.tar.gz" \
+            "$(sha256sum <"$folder/$name-$version.tar.gz" | cut -d' ' -f1)" "$version"
+        for entry in "$@"; do
+            read -r file preset program <<<"$entry"
+            printf 'D\t%s\t%s\tpackage\t%s\n' "$file" "$(sha256sum <"$folder/$file" | cut -d' ' -f1)" "$version"
+            awk -F'\t' -v file="$file" '{ print "C\t" file "\t" $1 "\t" $2 "\t" $3 "\t" $4 "\t" $5 "\t" $6 }' \
+                "$work/build/$preset/components.tsv"
+            for text in "$work/build/$preset"/licence-LicenseRef-*.txt; do
+                [ -f "$text" ] || continue
+                text_name=${text##*/licence-}
+                printf 'T\t%s\t%s\n' "${text_name%.txt}" "$(jq -Rs . <"$text")"
+            done
+        done
+        while read -r file source source_version; do
+            printf 'D\t%s\t%s\tlinked-source\t%s\t%s\n' "$file" \
+                "$(sha256sum <"$folder/$file" | cut -d' ' -f1)" "$source_version" "$source"
+        done < <(linked_sources)
+    } | jq -R -s --arg name "$name" --arg version "$version" --arg commit "$commit" \
+        --arg created "$(date -u -d "@$epoch" +%Y-%m-%dT%H:%M:%SZ)" '
+        def id(s): "SPDXRef-" + (s | gsub("[^A-Za-z0-9.-]"; "-"));
+        def component_id: id("deb-" + .[2] + "-" + .[3] + "-" + .[4]);
+        def all_of(list): list | unique | map(if test(" WITH ") then "(" + . + ")" else . end) | join(" AND ");
+        [split("\n")[] | select(length > 0) | split("\t")] as $rows
+        | ($rows | map(select(.[0] == "D"))) as $downloads
+        | ($rows | map(select(.[0] == "C"))) as $components
+        | {
+            spdxVersion: "SPDX-2.3",
+            dataLicense: "CC0-1.0",
+            SPDXID: "SPDXRef-DOCUMENT",
+            name: ($name + "-" + $version),
+            documentNamespace: ("https://distinct-digits.invalid/spdx/" + $name + "-" + $version + "-" + $commit),
+            creationInfo: {
+                created: $created,
+                creators: ["Organization: The distinct-digits authors", "Tool: distinct-digits-tools-release"]
+            },
+            packages: ([$downloads[] | .[1] as $file | {
+                    name: $file,
+                    SPDXID: id("download-" + $file),
+                    versionInfo: .[4],
+                    packageFileName: $file,
+                    downloadLocation: "NOASSERTION",
+                    filesAnalyzed: false,
+                    checksums: [{algorithm: "SHA256", checksumValue: .[2]}],
+                    licenseConcluded: (if .[3] == "linked-source" then "NOASSERTION"
+                        else all_of(["MIT"] + [$components[] | select(.[1] == $file) | .[7]]) end),
+                    licenseDeclared: (if .[3] == "linked-source" then "NOASSERTION" else "MIT" end),
+                    copyrightText: "NOASSERTION"
+                } + (if .[3] == "linked-source" then {
+                    supplier: "Organization: Debian",
+                    comment: ("Debian'"'"'s source of " + .[5] + " " + .[4] + ", from its package " + .[5] + "-source"),
+                    externalRefs: [{referenceCategory: "PACKAGE-MANAGER", referenceType: "purl",
+                        referenceLocator: ("pkg:deb/debian/" + .[5] + "-source@" + (.[4] | @uri) + "?arch=all")}]
+                } else {} end)]
+                + [$components | unique_by(.[2:5]) | .[] | {
+                    name: .[2],
+                    SPDXID: component_id,
+                    versionInfo: .[4],
+                    supplier: "Organization: Debian",
+                    downloadLocation: "NOASSERTION",
+                    filesAnalyzed: false,
+                    sourceInfo: ("built from the Debian source package " + .[5] + " " + .[6]),
+                    licenseConcluded: .[7],
+                    licenseDeclared: "NOASSERTION",
+                    copyrightText: "NOASSERTION",
+                    externalRefs: [{referenceCategory: "PACKAGE-MANAGER", referenceType: "purl",
+                        referenceLocator: ("pkg:deb/debian/" + .[2] + "@" + (.[4] | @uri) + "?arch=" + .[3])}]
+                }]),
+            relationships: ([$downloads[] | {spdxElementId: "SPDXRef-DOCUMENT", relationshipType: "DESCRIBES",
+                    relatedSpdxElement: id("download-" + .[1])}]
+                + [$downloads[] | select(.[3] == "package") | {spdxElementId: id("download-" + .[1]),
+                    relationshipType: "GENERATED_FROM", relatedSpdxElement: id("download-" + $name + "-" + $version + ".tar.gz")}]
+                + [$components[] | {spdxElementId: id("download-" + .[1]), relationshipType: "CONTAINS",
+                    relatedSpdxElement: component_id}]
+                + [$components[] | . as $c | $downloads[] | select(.[3] == "linked-source" and .[5] == $c[5] and .[4] == $c[6])
+                    | {spdxElementId: ($c | component_id), relationshipType: "GENERATED_FROM",
+                        relatedSpdxElement: id("download-" + .[1])}]
+                | unique),
+            hasExtractedLicensingInfos: ([$rows[] | select(.[0] == "T")] | unique_by(.[1]) | map({
+                licenseId: .[1], name: (.[1] | sub("^LicenseRef-"; "")), extractedText: (.[2] | fromjson)}))
+        }'
+}
+
 # unpack_source TARBALL: unpack the source package into $work/source, and
 # set $source to its top folder.
 unpack_source() {
@@ -157,7 +291,7 @@ sh_blocks() {
 # "Name: value", and those of several, "Name:" and then each line indented
 # by one space. These are the fields tools/release writes.
 buildinfo_line_fields="Format Source Binary Architecture Version Build-Origin Build-Architecture Build-Date Commit Maintainer"
-buildinfo_lines_fields="Checksums-Md5 Checksums-Sha1 Checksums-Sha256 Release-Files Environment Installed-Build-Depends"
+buildinfo_lines_fields="Checksums-Md5 Checksums-Sha1 Checksums-Sha256 Release-Files Linked-Source-Files Built-Using Environment Installed-Build-Depends"
 
 # field BUILDINFO FIELD: the value of FIELD, or for a field of several lines
 # each of its lines without the space in front. Anything else in the record
