@@ -85,26 +85,25 @@ awk '/^Archive member included/ { members = 1; next }
 [ -s "$work/inputs" ] || die "$map lists no input"
 
 # Each input's owner, asked under its real path, with and without /usr in
-# front (a merged /usr knows a file by its package's name for it).
+# front (a merged /usr knows a file by its package's name for it), all in
+# one question to dpkg, which reads its whole database for each.
 build_real=$(realpath -e "$build")
-declare -A owner_of=()
-: >"$work/parts"
+: >"$work/real-inputs"
 while IFS=$'\t' read -r file member; do
     real=$(realpath -e "$file")
-    [[ $real != "$build_real"/* ]] || continue # the program's own objects
-    if [ -z "${owner_of[$real]-}" ]; then
-        owner=
-        for path in "$real" "${real#/usr}" "/usr$real"; do
-            owner=$(dpkg-query -S "$path" 2>/dev/null || true)
-            owner=${owner%%: *}
-            [ -z "$owner" ] || break
-        done
-        [ -n "$owner" ] || die "$real, which the program links, belongs to no Debian package: its licence cannot be known"
-        [[ $owner != *,* ]] || die "$real belongs to several packages: $owner"
-        owner_of[$real]=$owner
-    fi
-    printf '%s\t%s\t%s\n' "${owner_of[$real]}" "$real" "$member" >>"$work/parts"
+    [[ $real == "$build_real"/* ]] || printf '%s\t%s\n' "$real" "$member" >>"$work/real-inputs"
 done <"$work/inputs"
+declare -A owner_of=()
+while read -r owner path; do
+    owner_of[$path]=${owner%:}
+done < <(cut -f1 "$work/real-inputs" | sort -u | awk '{ print; if (sub(/^\/usr/, "")) print; else print "/usr" $0 }' |
+    xargs -r -d '\n' dpkg-query -S 2>/dev/null | sed -n 's/^\([^ ]*\): \(\/.*\)$/\1: \2/p' || true)
+: >"$work/parts"
+while IFS=$'\t' read -r real member; do
+    owner=${owner_of[$real]-${owner_of[${real#/usr}]-${owner_of[/usr$real]-}}}
+    [ -n "$owner" ] || die "$real, which the program links, belongs to no Debian package (or to several): its licence cannot be known"
+    printf '%s\t%s\t%s\n' "$owner" "$real" "$member" >>"$work/parts"
+done <"$work/real-inputs"
 
 # dep5 FILE: a DEP-5 copyright file's Files stanzas, one line each (the
 # patterns, then the licence's short name), in the file's order, and each

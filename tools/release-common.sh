@@ -163,8 +163,8 @@ pack_source() {
     [ ! -s "$work/verify" ] || die "$package's files are not as dpkg installed them: $(head -n 3 "$work/verify")"
     epoch=$(dpkg-parsechangelog -l "/usr/src/$1/debian/changelog" -STimestamp)
     dpkg-query -L "$package" | sed -n "s|^/usr/src/\\($1\\(/.*\\)\\{0,1\\}\\)$|\\1|p" | LC_ALL=C sort |
-        tar --create --format=gnu --no-recursion --files-from=- -C /usr/src --owner=0 --group=0 \
-            --numeric-owner --mtime=@"$epoch" --mode=u+rw,go=rX,a-s >"$3"
+        tar --create --format=gnu --owner=0 --group=0 --numeric-owner --mtime=@"$epoch" \
+            --mode=u+rw,go=rX,a-s -C /usr/src --no-recursion --files-from=- >"$3"
 }
 
 # write_sbom FOLDER VERSION COMMIT EPOCH PACKAGE-LINE...: the bill of
