@@ -130,27 +130,35 @@ dep5() {
         END { flush() }' "$1"
 }
 
-# licence_of_part PACKAGE FILE MEMBER: the DEP-5 short name of the stanza
-# that covers the part: the last one whose pattern matches the source file
-# its debugging information names, or Files: * when it names none.
-licence_of_part() {
-    local source='' patterns=() licence pattern found=''
-    ar p "$2" "$3" >"$work/member" 2>/dev/null || cp "$2" "$work/member"
-    "$objdump" --dwarf=info "$work/member" >"$work/dwarf" 2>/dev/null || true
-    source=$(sed -n '/DW_AT_name/{s/.*: //;s|^\./||;p;q}' "$work/dwarf")
-    while IFS=$'\t' read -r patterns licence; do
-        read -ra patterns <<<"$patterns"
-        for pattern in "${patterns[@]}"; do
-            # DEP-5's * and ? are the shell's; a [ is a character.
-            pattern=${pattern//[/\\[}
-            # shellcheck disable=SC2053 # the pattern is a glob
-            if [ "$pattern" = "*" ] || { [ -n "$source" ] && [[ $source == $pattern ]]; }; then
-                found=$licence
-            fi
-        done
-    done <"$work/stanzas"
-    [ -n "$found" ] || die "no stanza of $1's copyright file covers $3 of $2 (${source:-no source named})"
-    echo "$found"
+# part_licences PACKAGE: for each part in $work/owned, the DEP-5 short name
+# of the stanza that covers it: the last one with a pattern that matches
+# the source file its debugging information names, or Files: * when it
+# names none (as an import library's stubs do).
+part_licences() {
+    local file member
+    while IFS=$'\t' read -r file member; do
+        ar p "$file" "$member" >"$work/member" 2>/dev/null || cp "$file" "$work/member"
+        "$objdump" --dwarf=info "$work/member" >"$work/dwarf" 2>/dev/null || true
+        printf '%s\t%s\t' "$file" "$member"
+        sed -n '/DW_AT_name/{s/.*: //;s|^\./||;p;q}' "$work/dwarf" | grep . || echo
+    done <"$work/owned" >"$work/sources"
+    # DEP-5's * matches any characters, / too, and ? any one.
+    awk -F'\t' -v package="$1" '
+        NR == FNR {
+            n = split($1, patterns, " ")
+            for (i = 1; i <= n; i++) {
+                p = patterns[i]; gsub(/[][\\.^$+(){}|]/, "\\\\&", p); gsub(/\*/, ".*", p); gsub(/\?/, ".", p)
+                regex[++count] = "^" p "$"; licence[count] = $2; everything[count] = (patterns[i] == "*")
+            }
+            next
+        }
+        {
+            found = ""
+            for (i = 1; i <= count; i++)
+                if (everything[i] || ($3 != "" && $3 ~ regex[i])) found = licence[i]
+            if (found == "") { print "no stanza of " package "'"'"'s copyright file covers " $2 " of " $1 >"/dev/stderr"; exit 1 }
+            print found
+        }' "$work/stanzas" "$work/sources"
 }
 
 : >"$work/components"
@@ -166,13 +174,14 @@ for owner in $owners; do
     expressions=()
     if [[ -f $copyright && $(sed -n 1p "$copyright") == Format:*/copyright-format/1.0* ]]; then
         dep5 "$copyright" >"$work/stanzas"
-        while IFS=$'\t' read -r file member; do
-            name=$(licence_of_part "$owner" "$file" "$member")
+        part_licences "$owner" >"$work/part-licences"
+        mapfile -t names < <(sort -u "$work/part-licences")
+        for name in "${names[@]}"; do
             expression=$(spdx_licence "$name") ||
                 die "$owner's copyright file gives linked code the licence $name, whose SPDX name is not known here: add it to spdx_licence"
             expressions+=("$expression")
             [ ! -s "$work/texts/$name" ] || cp "$work/texts/$name" "licence-$expression.txt"
-        done <"$work/owned"
+        done
     else
         expression=$(source_licence "$source") ||
             die "$owner (source $source) is linked in, and its copyright file is not machine-readable: add its licence to source_licence"
