@@ -69,8 +69,8 @@ licence_demand() {
     esac
 }
 
-[ -f "$map" ] || die "no link map $map"
 cd "$build"
+[ -f "$map" ] || die "no link map $map in $build"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

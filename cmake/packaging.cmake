@@ -70,10 +70,17 @@ set(DISTINCT_DIGITS_PACKAGE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}-${package_p
 # that each package carries beside the licence, and the .deb's copyright
 # file. It asks dpkg which Debian package each part is from, so it needs a
 # Debian system and a GNU-style linker; elsewhere the packages go without.
+# A program linked with a library of your own, from no Debian package, is
+# built with DISTINCT_DIGITS_COMPONENTS off.
 find_program(DPKG_QUERY_PROGRAM dpkg-query)
 find_program(BASH_PROGRAM bash)
-if(DPKG_QUERY_PROGRAM AND BASH_PROGRAM AND CMAKE_OBJDUMP AND NOT MSVC)
-    set(DISTINCT_DIGITS_COMPONENTS ON)
+option(DISTINCT_DIGITS_COMPONENTS
+    "Name what the program links in from Debian's packages, in a notice in each package" ON)
+if(NOT DPKG_QUERY_PROGRAM OR NOT BASH_PROGRAM OR NOT CMAKE_OBJDUMP OR MSVC)
+    set(DISTINCT_DIGITS_COMPONENTS OFF)
+    message(STATUS "No dpkg-query, bash or GNU-style linker: the packages will not say what the program links in")
+endif()
+if(DISTINCT_DIGITS_COMPONENTS)
     if(WIN32)
         set(notice NOTICE.txt)
         set(notice_arguments NOTICE.txt LICENSE.txt crlf)
@@ -85,9 +92,6 @@ if(DPKG_QUERY_PROGRAM AND BASH_PROGRAM AND CMAKE_OBJDUMP AND NOT MSVC)
         COMMAND ${BASH_PROGRAM} ${PROJECT_SOURCE_DIR}/cmake/components.sh
             distinct-digits.map ${CMAKE_OBJDUMP} ${PROJECT_BINARY_DIR} ${notice_arguments}
         WORKING_DIRECTORY ${PROJECT_BINARY_DIR} VERBATIM)
-else()
-    set(DISTINCT_DIGITS_COMPONENTS OFF)
-    message(STATUS "No dpkg-query, bash or GNU-style linker: the packages will not say what the program links in")
 endif()
 
 if(WIN32)
