@@ -53,6 +53,7 @@ source_licence() {
 spdx_licence() {
     case $1 in
     ZPL-2.1) echo "ZPL-2.1" ;;
+    LGPL-2.1+) echo "LGPL-2.1-or-later" ;;
     public-domain) echo "LicenseRef-public-domain" ;;
     *) return 1 ;;
     esac
