@@ -136,16 +136,35 @@ dep5() {
 # the source file its debugging information names, or Files: * when it
 # names none (as an import library's stubs do).
 part_licences() {
-    local file member
-    while IFS=$'\t' read -r file member; do
-        ar p "$file" "$member" >"$work/member" 2>/dev/null || cp "$file" "$work/member"
-        "$objdump" --dwarf=info "$work/member" >"$work/dwarf" 2>/dev/null || true
-        printf '%s\t%s\t' "$file" "$member"
-        sed -n '/DW_AT_name/{s/.*: //;s|^\./||;p;q}' "$work/dwarf" | grep . || echo
-    done <"$work/owned" >"$work/sources"
+    local file member number=0 objects=()
+    # Each archive's members unpacked once, and objdump asked once for all.
+    rm -rf "$work/members"
+    while read -r file; do
+        number=$((number + 1))
+        mkdir -p "$work/members/$number"
+        if awk -F'\t' -v f="$file" '$1 == f && $2 != "" { found = 1 } END { exit !found }' "$work/owned"; then
+            (cd "$work/members/$number" && ar x "$file")
+        fi
+        while IFS=$'\t' read -r member; do
+            if [ -n "$member" ]; then
+                objects+=("$work/members/$number/$member")
+            else
+                objects+=("$file")
+            fi
+            printf '%s\t%s\t%s\n' "${objects[-1]}" "$file" "$member" >>"$work/objects"
+        done < <(awk -F'\t' -v f="$file" '$1 == f { print $2 }' "$work/owned")
+    done < <(cut -f1 "$work/owned" | sort -u)
+    "$objdump" --dwarf=info "${objects[@]}" 2>/dev/null |
+        awk '/:[ \t]+file format / { object = $0; sub(/:[ \t]+file format .*/, "", object); next }
+            /DW_AT_name/ && object != "" && !(object in name) {
+                value = $0; sub(/.*: /, "", value); sub(/^\.\//, "", value); name[object] = value }
+            END { for (o in name) print o "\t" name[o] }' >"$work/names" || true
+    awk -F'\t' 'FILENAME == ARGV[1] { name[$1] = $2; next } { print $2 "\t" $3 "\t" name[$1] }' \
+        "$work/names" "$work/objects" >"$work/sources"
+    rm -f "$work/objects"
     # DEP-5's * matches any characters, / too, and ? any one.
     awk -F'\t' -v package="$1" '
-        NR == FNR {
+        FILENAME == ARGV[1] {
             n = split($1, patterns, " ")
             for (i = 1; i <= n; i++) {
                 p = patterns[i]; gsub(/[][\\.^$+(){}|]/, "\\\\&", p); gsub(/\*/, ".*", p); gsub(/\?/, ".", p)
@@ -177,6 +196,7 @@ for owner in $owners; do
         dep5 "$copyright" >"$work/stanzas"
         part_licences "$owner" >"$work/part-licences"
         mapfile -t names < <(sort -u "$work/part-licences")
+        [ ${#names[@]} -gt 0 ] || die "no licence found for what the program links from $owner"
         for name in "${names[@]}"; do
             expression=$(spdx_licence "$name") ||
                 die "$owner's copyright file gives linked code the licence $name, whose SPDX name is not known here: add it to spdx_licence"
