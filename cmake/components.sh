@@ -17,9 +17,10 @@
 # It writes, in BUILD-DIR:
 #   components.tsv  a line a package, its fields parted by tabs: PACKAGE,
 #                   ARCHITECTURE, VERSION, SOURCE, SOURCE-VERSION, the
-#                   SPDX licence expression, "source" when the licence asks
-#                   that the source go with the program (else "-"), the
-#                   number of parts, the parts
+#                   SPDX licence expression, the release's file that holds
+#                   the source when the licence asks that it go with the
+#                   program (SOURCE-source_SOURCE-VERSION.tar, else "-"),
+#                   the number of parts, the parts
 #   NOTICE          the notice for the package's users, beside the
 #                   program's own LICENSE: each component, its version
 #                   and licence, and the texts those licences require,
@@ -212,7 +213,7 @@ for owner in $owners; do
     demand=-
     for expression in "${expressions[@]}"; do
         this=$(licence_demand "$expression") || die "what $expression asks of a program is not known here: add it to licence_demand"
-        [ "$this" != source ] || demand=source
+        [ "$this" != source ] || demand=$source-source_$source_version.tar
         echo "$expression	$this	$owner	$copyright" >>"$work/licences"
     done
     # SPDX's AND of them, a WITH expression in brackets.
@@ -243,8 +244,8 @@ sort "$work/components" >components.tsv
         echo
         echo "$package ($architecture) $version, from Debian's source package $source $source_version"
         echo "  Licence: $expression"
-        if [ "$demand" = source ]; then
-            echo "  Source: the release's download $source-source_$source_version.tar holds"
+        if [ "$demand" != - ]; then
+            echo "  Source: the release's download $demand holds"
             echo "  Debian's source of it. Its licence lets you change it and relink the"
             echo "  program with your version: README.md's \"Licences\" says how."
         fi
@@ -292,7 +293,7 @@ fi
         echo " ."
         echo " $package ($architecture) $version, of the source package $source $source_version:"
         echo " $count parts, under $expression."
-        [ "$demand" != source ] || sources+="${sources:+, }$source $source_version"
+        [ "$demand" = - ] || sources+="${sources:+, }$source $source_version"
     done <components.tsv
     if [ -n "$sources" ]; then
         echo " ."

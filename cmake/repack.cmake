@@ -80,7 +80,8 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
         string(APPEND control "\nMulti-Arch: foreign\n")
         # Built-Using: the source packages of the linked-in code whose
         # licence asks that its source go with the program (the seventh
-        # column of components.tsv says so), each at its exact version.
+        # column of components.tsv names the file that holds it), each at
+        # its exact version.
         if(CPACK_DISTINCT_DIGITS_COMPONENTS)
             file(STRINGS "${CPACK_DISTINCT_DIGITS_COMPONENTS}" components)
             set(built_using "")
@@ -89,7 +90,7 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
                 list(GET fields 3 source)
                 list(GET fields 4 source_version)
                 list(GET fields 6 demand)
-                if(demand STREQUAL "source")
+                if(NOT demand STREQUAL "-")
                     list(APPEND built_using "${source} (= ${source_version})")
                 endif()
             endforeach()

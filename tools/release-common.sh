@@ -3,7 +3,8 @@
 # downloads) share: the shipped presets, the maintainer's rule, the
 # environment every step runs in, and the build of one package. Sourced by
 # them, and by CI for the shipped presets, the build record's reader and
-# the documents' reader.
+# the documents' reader. Each of those runs with set -euo pipefail and
+# inherit_errexit, which the functions here rely on.
 
 # The presets that ship, one package each. This is the one list: CI and
 # the documents take it from here.
@@ -129,23 +130,24 @@ traced() {
 
 # linked_sources: "FILE SOURCE VERSION" for each Debian source package
 # whose code a shipped program links under a licence that asks that its
-# source go with the program (the seventh field of each build's
-# components.tsv), and the file of the release that holds that source.
+# source go with the program, and the file of the release that holds that
+# source, which the seventh field of each build's components.tsv names.
 linked_sources() {
     local preset
     for preset in "${shipped_presets[@]}"; do
-        awk -F'\t' '$7 == "source" { print $4 "-source_" $5 ".tar " $4 " " $5 }' \
+        awk -F'\t' '$7 != "-" { print $7 " " $4 " " $5 }' \
             "$work/build/$preset/components.tsv"
     done | LC_ALL=C sort -u
 }
 
 # built_using: every source package of the code the shipped programs link,
-# as "SOURCE (= VERSION)", one a line, as Debian's Built-Using names them.
+# as "SOURCE (= VERSION)", one a line and each but the last with a comma,
+# as the .buildinfo's Built-Using holds them.
 built_using() {
     local preset
     for preset in "${shipped_presets[@]}"; do
         awk -F'\t' '{ print $4 " (= " $5 ")" }' "$work/build/$preset/components.tsv"
-    done | LC_ALL=C sort -u
+    done | LC_ALL=C sort -u | sed '$!s/$/,/'
 }
 
 # pack_source SOURCE VERSION FILE: Debian's own source of SOURCE, the
