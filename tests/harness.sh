@@ -6,10 +6,13 @@
 # the program was cross-compiled). Every case runs the program as a user
 # would and compares the bytes it writes with EXPECTED-LISTING.
 #
-# Every case reports a line: "ok:", "FAIL:" or "skip:" when something it
-# needs is missing here. The script exits 0 when every case passed, 1 when
-# any failed (or the script itself broke off early), and 77 when none failed
-# but some were skipped, which CTest shows as a skipped test.
+# Every case reports a line: "ok:", "FAIL:", "skip:" when something it
+# needs is missing here, or "ERROR:" when the harness itself could not run
+# it (a window that would not open, a helper that would not start), which
+# says nothing of the program. The script exits 0 when every case passed, 1
+# when any failed (or the script itself broke off early), and 77 when none
+# failed but some were skipped or could not run, which CTest shows as a
+# skipped test, and a build that must run every test as a failure.
 
 set -u
 
@@ -86,6 +89,13 @@ report() { # NAME STATUS WANTED-STATUS [EXPECTED-OUTPUT]
 # skip NAME WHY: a case that cannot run on this machine.
 skip() {
     echo "skip: $1 ($2)" >&3
+    skipped=1
+}
+
+# framework_failure NAME WHY: the harness could not run the case NAME, for
+# a reason that is not the program's.
+framework_failure() {
+    echo "ERROR: $1 (the harness could not run it: $2)" >&3
     skipped=1
 }
 
