@@ -6,8 +6,8 @@
 #
 # Debian's wine makes that folder, /tmp/wine-XXXXXX, names it in the
 # prefix's file "wineserver", and never removes it; it makes it again when
-# the prefix is next used. It cannot be made elsewhere: wine 10 crashes at
-# start whenever TMPDIR is set, and so does its wineserver.
+# the prefix is next used. It cannot be made elsewhere, as wine runs
+# without TMPDIR (cmake/mingw-w64.cmake says why); nor can wineserver.
 set -euo pipefail
 shopt -s inherit_errexit
 unset TMPDIR
