@@ -54,6 +54,7 @@ source_licence() {
 spdx_licence() {
     case $1 in
     ZPL-2.1) echo "ZPL-2.1" ;;
+    MIT) echo "MIT" ;;
     LGPL-2.1+) echo "LGPL-2.1-or-later" ;;
     public-domain) echo "LicenseRef-public-domain" ;;
     *) return 1 ;;
@@ -65,7 +66,7 @@ spdx_licence() {
 licence_demand() {
     case $1 in
     LGPL-2.1-or-later) echo source ;;
-    ZPL-2.1) echo text ;;
+    ZPL-2.1 | MIT) echo text ;;
     "GPL-3.0-or-later WITH GCC-exception-3.1" | LicenseRef-public-domain) echo none ;;
     *) return 1 ;;
     esac
@@ -132,10 +133,11 @@ dep5() {
         END { flush() }' "$1"
 }
 
-# part_licences PACKAGE: for each part in $work/owned, the DEP-5 short name
-# of the stanza that covers it: the last one with a pattern that matches
-# the source file its debugging information names, or Files: * when it
-# names none (as an import library's stubs do).
+# part_licences PACKAGE SOURCE: for each part in $work/owned, the DEP-5
+# short name of the stanza that covers it: the last one with a pattern that
+# matches the source file its debugging information names (or, for musl's,
+# a path its name stands for), or Files: * when it names none (as an import
+# library's stubs do).
 part_licences() {
     local file member number=0 objects=()
     # Each archive's members unpacked once, and objdump asked once for all.
@@ -163,6 +165,28 @@ part_licences() {
     awk -F'\t' 'FILENAME == ARGV[1] { name[$1] = $2; next } { print $2 "\t" $3 "\t" name[$1] }' \
         "$work/names" "$work/objects" >"$work/sources"
     rm -f "$work/objects"
+    # musl's libc.a has no debugging information, but each member is named
+    # after its source file: NAME.lo is built from src/AREA/NAME.c, or from
+    # src/AREA/ARCH/NAME.s (or .S, .c) for the archive's architecture ARCH
+    # (/usr/lib/ARCH-linux-musl), which takes the place of the first. The
+    # member stands for each such path, with AREA each folder of src/ that
+    # the copyright file names, or one it does not ("_").
+    if [ "$2" = musl ]; then
+        awk -F'\t' 'FILENAME == ARGV[1] {
+                n = split($1, patterns, " ")
+                for (i = 1; i <= n; i++) if (split(patterns[i], part, "/") > 2 && part[1] == "src" && part[2] !~ /[*?]/) areas[part[2]] = 1
+                next
+            }
+            $3 != "" || $2 !~ /\.lo$/ { print; next }
+            {
+                arch = $1; sub(/-linux-musl\/[^\/]*$/, "", arch); sub(/.*\//, "", arch)
+                name = $2; sub(/\.lo$/, "", name); areas["_"] = 1; paths = ""
+                for (area in areas)
+                    paths = paths " src/" area "/" name ".c src/" area "/" arch "/" name ".s src/" area "/" arch "/" name ".S src/" area "/" arch "/" name ".c"
+                print $1 "\t" $2 "\t" substr(paths, 2)
+            }' "$work/stanzas" "$work/sources" >"$work/sources.musl"
+        mv "$work/sources.musl" "$work/sources"
+    fi
     # DEP-5's * matches any characters, / too, and ? any one.
     awk -F'\t' -v package="$1" '
         FILENAME == ARGV[1] {
@@ -174,9 +198,11 @@ part_licences() {
             next
         }
         {
-            found = ""
-            for (i = 1; i <= count; i++)
-                if (everything[i] || ($3 != "" && $3 ~ regex[i])) found = licence[i]
+            found = ""; n = split($3, paths, " ")
+            for (i = 1; i <= count; i++) {
+                if (everything[i]) found = licence[i]
+                for (j = 1; j <= n; j++) if (paths[j] ~ regex[i]) found = licence[i]
+            }
             if (found == "") { print "no stanza of " package "'"'"'s copyright file covers " $2 " of " $1 >"/dev/stderr"; exit 1 }
             print found
         }' "$work/stanzas" "$work/sources"
@@ -195,7 +221,7 @@ for owner in $owners; do
     expressions=()
     if [[ -f $copyright && $(sed -n 1p "$copyright") == Format:*/copyright-format/1.0* ]]; then
         dep5 "$copyright" >"$work/stanzas"
-        part_licences "$owner" >"$work/part-licences"
+        part_licences "$owner" "$source" >"$work/part-licences"
         mapfile -t names < <(sort -u "$work/part-licences")
         [ ${#names[@]} -gt 0 ] || die "no licence found for what the program links from $owner"
         for name in "${names[@]}"; do
