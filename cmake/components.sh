@@ -11,16 +11,17 @@
 # file, stanza by stanza, by the source file that the member's debugging
 # information names; else from the few source packages named below, whose
 # copyright files are prose. A part that no package owns, or whose licence
-# is not known here, stops the build. Shared libraries are dependencies,
-# not contents, and are left out.
+# is not known here, stops the build, and so does one whose licence asks
+# that its source go with the program: the release carries no source but
+# its own. Shared libraries are dependencies, not contents, and are left
+# out; what a program that loads a library's shared object links of it
+# statically (glibc's start files and libc_nonshared.a) goes with the
+# library's own permission to link it, as in every Debian package.
 #
 # It writes, in BUILD-DIR:
 #   components.tsv  a line a package, its fields parted by tabs: PACKAGE,
 #                   ARCHITECTURE, VERSION, SOURCE, SOURCE-VERSION, the
-#                   SPDX licence expression, the release's file that holds
-#                   the source when the licence asks that it go with the
-#                   program (SOURCE-source_SOURCE-VERSION.tar, else "-"),
-#                   the number of parts, the parts
+#                   SPDX licence expression, the number of parts, the parts
 #   NOTICE          the notice for the package's users, beside the
 #                   program's own LICENSE: each component, its version
 #                   and licence, and the texts those licences require,
@@ -86,6 +87,15 @@ awk '/^Archive member included/ { members = 1; next }
         print substr($1, 1, RSTART - 1) "\t" substr($1, RSTART + 1, RLENGTH - 2) }
     /^LOAD .*\.(o|obj)$/ { print substr($0, 6) "\t" }' "$map" >"$work/inputs"
 [ -s "$work/inputs" ] || die "$map lists no input"
+# The source packages of the shared libraries the program loads (dpkg
+# fails for a path no package owns; that one's owner is then none).
+declare -A dynamic=()
+# shellcheck disable=SC2016 # dpkg-query's own ${field} syntax
+while read -r source; do
+    dynamic[$source]=1
+done < <(sed -n 's/^LOAD \(.*\.so\(\.[0-9]*\)*\)$/\1/p' "$map" | xargs -r -d '\n' realpath -e | sort -u |
+    { xargs -r -d '\n' dpkg-query -S 2>/dev/null || true; } | sed -n 's/^\([^ ]*\): \/.*$/\1/p' | tr -d ' ' | tr ',' '\n' | sort -u |
+    xargs -r dpkg-query -W -f='${source:Package}\n')
 
 # Each input's owner, asked under its real path, with and without /usr in
 # front (a merged /usr knows a file by its package's name for it), all in
@@ -236,10 +246,13 @@ for owner in $owners; do
         expressions+=("$expression")
     fi
     mapfile -t expressions < <(printf '%s\n' "${expressions[@]}" | sort -u)
-    demand=-
     for expression in "${expressions[@]}"; do
         this=$(licence_demand "$expression") || die "what $expression asks of a program is not known here: add it to licence_demand"
-        [ "$this" != source ] || demand=$source-source_$source_version.tar
+        if [ "$this" = source ]; then
+            [ -n "${dynamic[$source]-}" ] ||
+                die "the program contains code of $owner under $expression, which asks that its source go with it, and the release carries none: link a C library that asks no such thing (the static presets link musl)"
+            this=text
+        fi
         echo "$expression	$this	$owner	$copyright" >>"$work/licences"
     done
     # SPDX's AND of them, a WITH expression in brackets.
@@ -252,7 +265,7 @@ for owner in $owners; do
         done
     fi
     parts=$(awk -F'\t' '{ n = split($1, p, "/"); print ($2 == "" ? p[n] : p[n] "(" $2 ")") }' "$work/owned" | sort | tr '\n' ' ')
-    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "${owner%%:*}" "$architecture" "$version" "$source" "$source_version" "$joined" "$demand" \
+    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "${owner%%:*}" "$architecture" "$version" "$source" "$source_version" "$joined" \
         "$(wc -l <"$work/owned")" "${parts% }" >>"$work/components"
 done
 sort "$work/components" >components.tsv
@@ -266,15 +279,10 @@ sort "$work/components" >components.tsv
     echo "licence ($license_name), linked with code from these Debian packages. The"
     echo "linker's map of its build lists every part below, and nothing else"
     echo "went in."
-    while IFS=$'\t' read -r package architecture version source source_version expression demand count parts; do
+    while IFS=$'\t' read -r package architecture version source source_version expression count parts; do
         echo
         echo "$package ($architecture) $version, from Debian's source package $source $source_version"
         echo "  Licence: $expression"
-        if [ "$demand" != - ]; then
-            echo "  Source: the release's download $demand holds"
-            echo "  Debian's source of it. Its licence lets you change it and relink the"
-            echo "  program with your version: README.md's \"Licences\" says how."
-        fi
         echo "  Parts ($count):"
         fold -s -w 70 <<<"$parts" | sed 's/ *$//; s/^/    /'
     done <components.tsv
@@ -314,18 +322,11 @@ fi
 {
     echo "Comment: The program in /usr/bin is linked with code from these Debian"
     echo " packages, as the link's map of its build shows:"
-    sources=
-    while IFS=$'\t' read -r package architecture version source source_version expression demand count parts; do
+    while IFS=$'\t' read -r package architecture version source source_version expression count parts; do
         echo " ."
         echo " $package ($architecture) $version, of the source package $source $source_version:"
         echo " $count parts, under $expression."
-        [ "$demand" = - ] || sources+="${sources:+, }$source $source_version"
     done <components.tsv
-    if [ -n "$sources" ]; then
-        echo " ."
-        echo " Built-Using names the source packages whose licence asks that their"
-        echo " source go with the program: $sources."
-    fi
     if grep -q LGPL-2.1 components.tsv; then
         echo " The GNU Lesser General Public License 2.1 is in"
         echo " /usr/share/common-licenses/LGPL-2.1."
