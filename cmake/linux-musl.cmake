@@ -1,8 +1,8 @@
 # What the two musl toolchain files share: a static program for any Linux
 # of the architecture, built with Debian's g++ for the GNU triplet they set
-# in `triplet`, for the processor they set in `processor`, against Debian's musl (package musl-dev, for arm64
-# musl-dev:arm64), which is made for static linking and is under the MIT
-# licence.
+# in `triplet`, for the processor they set in `processor`, against Debian's
+# musl (package musl-dev, for arm64 musl-dev:arm64), which is made for
+# static linking and is under the MIT licence.
 #
 # Debian's musl-gcc.specs is made for C: with -static-pie it links musl's
 # dynamic loader and libstdc++.so. So the compiler is driven here by hand.
@@ -15,8 +15,11 @@
 # static-pie (rcrt1.o relocates the program itself) and crti.o, the
 # compiler's crtbeginS.o, the program's objects, musl's libc.a, the
 # compiler's libgcc.a, crtendS.o, and musl's crtn.o.
-# CMakeLists.txt adds -static-pie and the hardening flags; musl has no
-# _FORTIFY_SOURCE, so that one does nothing here.
+#
+# DISTINCT_DIGITS_STATIC tells CMakeLists.txt to link a static-pie, with
+# the hardening flags of every Linux build (musl has no _FORTIFY_SOURCE, so
+# that one does nothing here), and cmake/packaging.cmake to pack a .tar.gz.
+set(DISTINCT_DIGITS_STATIC ON)
 set(CMAKE_CXX_COMPILER ${triplet}-g++)
 
 set(musl_include /usr/include/${processor}-linux-musl)
