@@ -11,16 +11,17 @@
 # file, stanza by stanza, by the source file that the member's debugging
 # information names; else from the few source packages named below, whose
 # copyright files are prose. A part that no package owns, or whose licence
-# is not known here, stops the build. Shared libraries are dependencies,
-# not contents, and are left out.
+# is not known here, stops the build, and so does one whose licence asks
+# that its source go with the program: the release carries no source but
+# its own. Shared libraries are dependencies, not contents, and are left
+# out; what a program that loads a library's shared object links of it
+# statically (glibc's start files and libc_nonshared.a) goes with the
+# library's own permission to link it, as in every Debian package.
 #
 # It writes, in BUILD-DIR:
 #   components.tsv  a line a package, its fields parted by tabs: PACKAGE,
 #                   ARCHITECTURE, VERSION, SOURCE, SOURCE-VERSION, the
-#                   SPDX licence expression, the release's file that holds
-#                   the source when the licence asks that it go with the
-#                   program (SOURCE-source_SOURCE-VERSION.tar, else "-"),
-#                   the number of parts, the parts
+#                   SPDX licence expression, the number of parts, the parts
 #   NOTICE          the notice for the package's users, beside the
 #                   program's own LICENSE: each component, its version
 #                   and licence, and the texts those licences require,
@@ -54,6 +55,7 @@ source_licence() {
 spdx_licence() {
     case $1 in
     ZPL-2.1) echo "ZPL-2.1" ;;
+    MIT) echo "MIT" ;;
     LGPL-2.1+) echo "LGPL-2.1-or-later" ;;
     public-domain) echo "LicenseRef-public-domain" ;;
     *) return 1 ;;
@@ -65,7 +67,7 @@ spdx_licence() {
 licence_demand() {
     case $1 in
     LGPL-2.1-or-later) echo source ;;
-    ZPL-2.1) echo text ;;
+    ZPL-2.1 | MIT) echo text ;;
     "GPL-3.0-or-later WITH GCC-exception-3.1" | LicenseRef-public-domain) echo none ;;
     *) return 1 ;;
     esac
@@ -85,6 +87,15 @@ awk '/^Archive member included/ { members = 1; next }
         print substr($1, 1, RSTART - 1) "\t" substr($1, RSTART + 1, RLENGTH - 2) }
     /^LOAD .*\.(o|obj)$/ { print substr($0, 6) "\t" }' "$map" >"$work/inputs"
 [ -s "$work/inputs" ] || die "$map lists no input"
+# The source packages of the shared libraries the program loads (dpkg
+# fails for a path no package owns; that one's owner is then none).
+declare -A dynamic=()
+# shellcheck disable=SC2016 # dpkg-query's own ${field} syntax
+while read -r source; do
+    dynamic[$source]=1
+done < <(sed -n 's/^LOAD \(.*\.so\(\.[0-9]*\)*\)$/\1/p' "$map" | xargs -r -d '\n' realpath -e | sort -u |
+    { xargs -r -d '\n' dpkg-query -S 2>/dev/null || true; } | sed -n 's/^\([^ ]*\): \/.*$/\1/p' | tr -d ' ' | tr ',' '\n' | sort -u |
+    xargs -r dpkg-query -W -f='${source:Package}\n')
 
 # Each input's owner, asked under its real path, with and without /usr in
 # front (a merged /usr knows a file by its package's name for it), all in
@@ -132,10 +143,11 @@ dep5() {
         END { flush() }' "$1"
 }
 
-# part_licences PACKAGE: for each part in $work/owned, the DEP-5 short name
-# of the stanza that covers it: the last one with a pattern that matches
-# the source file its debugging information names, or Files: * when it
-# names none (as an import library's stubs do).
+# part_licences PACKAGE SOURCE: for each part in $work/owned, the DEP-5
+# short name of the stanza that covers it: the last one with a pattern that
+# matches the source file its debugging information names (or, for musl's,
+# a path its name stands for), or Files: * when it names none (as an import
+# library's stubs do).
 part_licences() {
     local file member number=0 objects=()
     # Each archive's members unpacked once, and objdump asked once for all.
@@ -163,6 +175,28 @@ part_licences() {
     awk -F'\t' 'FILENAME == ARGV[1] { name[$1] = $2; next } { print $2 "\t" $3 "\t" name[$1] }' \
         "$work/names" "$work/objects" >"$work/sources"
     rm -f "$work/objects"
+    # musl's libc.a has no debugging information, but each member is named
+    # after its source file: NAME.lo is built from src/AREA/NAME.c, or from
+    # src/AREA/ARCH/NAME.s (or .S, .c) for the archive's architecture ARCH
+    # (/usr/lib/ARCH-linux-musl), which takes the place of the first. The
+    # member stands for each such path, with AREA each folder of src/ that
+    # the copyright file names, or one it does not ("_").
+    if [ "$2" = musl ]; then
+        awk -F'\t' 'FILENAME == ARGV[1] {
+                n = split($1, patterns, " ")
+                for (i = 1; i <= n; i++) if (split(patterns[i], part, "/") > 2 && part[1] == "src" && part[2] !~ /[*?]/) areas[part[2]] = 1
+                next
+            }
+            $3 != "" || $2 !~ /\.lo$/ { print; next }
+            {
+                arch = $1; sub(/-linux-musl\/[^\/]*$/, "", arch); sub(/.*\//, "", arch)
+                name = $2; sub(/\.lo$/, "", name); areas["_"] = 1; paths = ""
+                for (area in areas)
+                    paths = paths " src/" area "/" name ".c src/" area "/" arch "/" name ".s src/" area "/" arch "/" name ".S src/" area "/" arch "/" name ".c"
+                print $1 "\t" $2 "\t" substr(paths, 2)
+            }' "$work/stanzas" "$work/sources" >"$work/sources.musl"
+        mv "$work/sources.musl" "$work/sources"
+    fi
     # DEP-5's * matches any characters, / too, and ? any one.
     awk -F'\t' -v package="$1" '
         FILENAME == ARGV[1] {
@@ -174,9 +208,11 @@ part_licences() {
             next
         }
         {
-            found = ""
-            for (i = 1; i <= count; i++)
-                if (everything[i] || ($3 != "" && $3 ~ regex[i])) found = licence[i]
+            found = ""; n = split($3, paths, " ")
+            for (i = 1; i <= count; i++) {
+                if (everything[i]) found = licence[i]
+                for (j = 1; j <= n; j++) if (paths[j] ~ regex[i]) found = licence[i]
+            }
             if (found == "") { print "no stanza of " package "'"'"'s copyright file covers " $2 " of " $1 >"/dev/stderr"; exit 1 }
             print found
         }' "$work/stanzas" "$work/sources"
@@ -195,7 +231,7 @@ for owner in $owners; do
     expressions=()
     if [[ -f $copyright && $(sed -n 1p "$copyright") == Format:*/copyright-format/1.0* ]]; then
         dep5 "$copyright" >"$work/stanzas"
-        part_licences "$owner" >"$work/part-licences"
+        part_licences "$owner" "$source" >"$work/part-licences"
         mapfile -t names < <(sort -u "$work/part-licences")
         [ ${#names[@]} -gt 0 ] || die "no licence found for what the program links from $owner"
         for name in "${names[@]}"; do
@@ -210,10 +246,13 @@ for owner in $owners; do
         expressions+=("$expression")
     fi
     mapfile -t expressions < <(printf '%s\n' "${expressions[@]}" | sort -u)
-    demand=-
     for expression in "${expressions[@]}"; do
         this=$(licence_demand "$expression") || die "what $expression asks of a program is not known here: add it to licence_demand"
-        [ "$this" != source ] || demand=$source-source_$source_version.tar
+        if [ "$this" = source ]; then
+            [ -n "${dynamic[$source]-}" ] ||
+                die "the program contains code of $owner under $expression, which asks that its source go with it, and the release carries none: link a C library that asks no such thing (the static presets link musl)"
+            this=text
+        fi
         echo "$expression	$this	$owner	$copyright" >>"$work/licences"
     done
     # SPDX's AND of them, a WITH expression in brackets.
@@ -226,7 +265,7 @@ for owner in $owners; do
         done
     fi
     parts=$(awk -F'\t' '{ n = split($1, p, "/"); print ($2 == "" ? p[n] : p[n] "(" $2 ")") }' "$work/owned" | sort | tr '\n' ' ')
-    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "${owner%%:*}" "$architecture" "$version" "$source" "$source_version" "$joined" "$demand" \
+    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "${owner%%:*}" "$architecture" "$version" "$source" "$source_version" "$joined" \
         "$(wc -l <"$work/owned")" "${parts% }" >>"$work/components"
 done
 sort "$work/components" >components.tsv
@@ -240,15 +279,10 @@ sort "$work/components" >components.tsv
     echo "licence ($license_name), linked with code from these Debian packages. The"
     echo "linker's map of its build lists every part below, and nothing else"
     echo "went in."
-    while IFS=$'\t' read -r package architecture version source source_version expression demand count parts; do
+    while IFS=$'\t' read -r package architecture version source source_version expression count parts; do
         echo
         echo "$package ($architecture) $version, from Debian's source package $source $source_version"
         echo "  Licence: $expression"
-        if [ "$demand" != - ]; then
-            echo "  Source: the release's download $demand holds"
-            echo "  Debian's source of it. Its licence lets you change it and relink the"
-            echo "  program with your version: README.md's \"Licences\" says how."
-        fi
         echo "  Parts ($count):"
         fold -s -w 70 <<<"$parts" | sed 's/ *$//; s/^/    /'
     done <components.tsv
@@ -288,18 +322,11 @@ fi
 {
     echo "Comment: The program in /usr/bin is linked with code from these Debian"
     echo " packages, as the link's map of its build shows:"
-    sources=
-    while IFS=$'\t' read -r package architecture version source source_version expression demand count parts; do
+    while IFS=$'\t' read -r package architecture version source source_version expression count parts; do
         echo " ."
         echo " $package ($architecture) $version, of the source package $source $source_version:"
         echo " $count parts, under $expression."
-        [ "$demand" = - ] || sources+="${sources:+, }$source $source_version"
     done <components.tsv
-    if [ -n "$sources" ]; then
-        echo " ."
-        echo " Built-Using names the source packages whose licence asks that their"
-        echo " source go with the program: $sources."
-    fi
     if grep -q LGPL-2.1 components.tsv; then
         echo " The GNU Lesser General Public License 2.1 is in"
         echo " /usr/share/common-licenses/LGPL-2.1."

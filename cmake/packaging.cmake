@@ -4,7 +4,7 @@
 # each build makes with cpack:
 #
 #   Windows                      .zip: the .exe, README.txt, LICENSE.txt, NOTICE.txt
-#   Linux, DISTINCT_DIGITS_STATIC .tar.gz: the usual tree under a top folder
+#   Linux, static (musl)         .tar.gz: the usual tree under a top folder
 #   Linux                        .deb: the same tree, as Debian wants it
 #
 # cmake/repack.cmake packs each package again after cpack, so that it comes
@@ -215,9 +215,6 @@ if(NOT CMAKE_HOST_WIN32)
     set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/repack.cmake)
 endif()
 set(CPACK_DISTINCT_DIGITS_SOURCE_DATE_EPOCH "${source_date_epoch}")
-if(DISTINCT_DIGITS_COMPONENTS)
-    set(CPACK_DISTINCT_DIGITS_COMPONENTS "${PROJECT_BINARY_DIR}/components.tsv")
-endif()
 # The settings reach cpack as they are written here, without a second round
 # of escaping.
 set(CPACK_VERBATIM_VARIABLES ON)
