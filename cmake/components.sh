@@ -156,20 +156,22 @@ LLVM       LLVM-exception            none
 Font       Font-exception-2.0        -
 '
 
-# prose_licence SOURCE PART: the licence, as a DEP-5 name, of PART (a file,
-# or ARCHIVE(MEMBER)) that a program links from the source package SOURCE,
-# whose copyright file is prose; then a tab and "named" where its source
-# file's licence is known here, or "assumed" where it is taken to be the
-# package's main licence. Debian's static libraries carry no debugging
-# information, so the parts are known by their file names.
+# prose_licence SOURCE PART FILE: the licence, as a DEP-5 name, of PART (a
+# file, or ARCHIVE(MEMBER)) that a program links from the source package
+# SOURCE, whose copyright file is prose, and whose debugging information
+# names the source FILE (or nothing); then a tab and "named" where the
+# licence of its source is known here, or "assumed" where it is taken to be
+# the package's main licence. Debian's own static libraries carry no
+# debugging information, so their parts are known by their file names.
 prose_licence() {
+    local part=$2 file=$3
     case $1 in
     glibc)
-        case $2 in
+        case $file:$part in
         # sysdeps/*/crti.S and crtn.S give the link exception; Scrt1.o's
         # csu/init.c does not.
-        crti.o | crtn.o) printf 'LGPL-2.1+ with GCC-2.0 exception\tnamed\n' ;;
-        *crt1.o) printf 'LGPL-2.1+\tnamed\n' ;;
+        */crti.S:* | */crtn.S:* | :crti.o | :crtn.o) printf 'LGPL-2.1+ with GCC-2.0 exception\tnamed\n' ;;
+        ?*:* | :*crt1.o) printf 'LGPL-2.1+\tnamed\n' ;;
         # "Most of the GNU C library is under" the LGPL, the copyright file
         # says, and some of it under BSD, ISC and other terms, which a
         # member's name does not tell.
@@ -177,13 +179,14 @@ prose_licence() {
         esac
         ;;
     gcc-[0-9]* | gcc-mingw-w64)
-        case ${2#*(} in
-        # libgcc/soft-fp, glibc's software floating point, under the LGPL
-        # with the link exception.
-        add[sdtx]f3.o* | sub[sdtx]f3.o* | mul[sdtx]f3.o* | div[sdtx]f3.o* | neg[sdtx]f2.o* | \
-            eq[sdt]f2.o* | ne[sdt]f2.o* | ge[sdt]f2.o* | gt[sdt]f2.o* | le[sdt]f2.o* | lt[sdt]f2.o* | \
-            unord[sdt]f2.o* | fix[sdt]f[sdt]i.o* | fixuns[sdt]f[sdt]i.o* | float[sdt]i[sdt]f.o* | \
-            floatun[sdt]i[sdt]f.o* | extend[sdhx]f[sdtx]f2.o* | trunc[sdtx]f[sdhx]f2.o*)
+        case $file:${part#*(} in
+        # libgcc/soft-fp, glibc's software floating point, is under the
+        # LGPL with the link exception.
+        */soft-fp/*:* | \
+            :add[sdtx]f3.o* | :sub[sdtx]f3.o* | :mul[sdtx]f3.o* | :div[sdtx]f3.o* | :neg[sdtx]f2.o* | \
+            :eq[sdt]f2.o* | :ne[sdt]f2.o* | :ge[sdt]f2.o* | :gt[sdt]f2.o* | :le[sdt]f2.o* | :lt[sdt]f2.o* | \
+            :unord[sdt]f2.o* | :fix[sdt]f[sdt]i.o* | :fixuns[sdt]f[sdt]i.o* | :float[sdt]i[sdt]f.o* | \
+            :floatun[sdt]i[sdt]f.o* | :extend[sdhx]f[sdtx]f2.o* | :trunc[sdtx]f[sdhx]f2.o*)
             printf 'LGPL-2.1+ with GCC-2.0 exception\tnamed\n'
             ;;
         # "libgcc (libgcc/, gcc/libgcc2.[ch], gcc/unwind*, ...
@@ -322,11 +325,10 @@ dep5() {
         END { flush() }' "$1"
 }
 
-# dep5_parts OWNER: for each part in $work/owned, "PART STANZA LICENCE HOW"
-# (parted by tabs): the last stanza with a pattern that matches the source
-# file its debugging information names ("named"), or the Files: * one when
-# it names none, as an import library's stubs do ("assumed").
-dep5_parts() {
+# part_sources OWNER: for each part in $work/owned, "PART SOURCE" (parted
+# by a tab) in $work/sources: the source file that its debugging
+# information names, or nothing where it names none.
+part_sources() {
     local file member number=0 objects=() status=0
     # Each archive's members unpacked once, and objdump asked once for all.
     rm -rf "$work/members" "$work/objects"
@@ -358,6 +360,13 @@ dep5_parts() {
         { n = split($2, p, "/"); print ($3 == "" ? p[n] : p[n] "(" $3 ")") "\t" name[$1] }' \
         "$work/names" "$work/objects" >"$work/sources" 2>"$work/sources-errors" ||
         die "$objdump --dwarf=info did not read every part the program links from $1: $(cat "$work/sources-errors")"
+}
+
+# dep5_parts OWNER: for each part in $work/sources, "PART STANZA LICENCE
+# HOW" (parted by tabs): the last stanza with a pattern that matches the
+# source file its debugging information names ("named"), or the Files: *
+# one when it names none, as an import library's stubs do ("assumed").
+dep5_parts() {
     # DEP-5's * matches any characters, / too, and ? any one.
     awk -F'\t' -v package="$1" '
         FILENAME == ARGV[1] {
@@ -433,6 +442,7 @@ for owner in $owners; do
     copyright=/usr/share/doc/$package/copyright
     awk -F'\t' -v o="$owner" '$1 == o { print $2 "\t" $3 }' "$work/parts" >"$work/owned"
     # Each part's licence: "PART STANZA LICENCE HOW", STANZA "-" for prose.
+    part_sources "$owner"
     dep5_file=
     if [[ -f $copyright && $(sed -n 1p "$copyright") == Format:*/copyright-format/1.0* ]]; then
         dep5_file=1
@@ -440,13 +450,11 @@ for owner in $owners; do
         dep5_parts "$owner" >"$work/part-licences"
     else
         : >"$work/part-licences"
-        while IFS=$'\t' read -r file member; do
-            part=${file##*/}
-            [ -z "$member" ] || part="$part($member)"
-            row=$(prose_licence "$source" "$part") ||
+        while IFS=$'\t' read -r part part_source; do
+            row=$(prose_licence "$source" "$part" "$part_source") ||
                 die "$owner (source $source) is linked in, and its copyright file is not machine-readable: add its licence to prose_licence in cmake/components.sh"
             printf '%s\t-\t%s\n' "$part" "$row" >>"$work/part-licences"
-        done <"$work/owned"
+        done <"$work/sources"
     fi
     [ -s "$work/part-licences" ] || die "no licence found for what the program links from $owner"
     expressions=()
