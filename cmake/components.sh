@@ -325,9 +325,11 @@ dep5() {
         END { flush() }' "$1"
 }
 
-# part_sources OWNER: for each part in $work/owned, "PART SOURCE" (parted
-# by a tab) in $work/sources: the source file that its debugging
-# information names, or nothing where it names none.
+# part_sources OWNER: for each part in $work/owned, "PART SOURCES FILE
+# MEMBER" (parted by tabs) in $work/sources: its name as the notice gives
+# it, the source file that its debugging information names (nothing where
+# it names none; the paths that it may be built from, parted by spaces,
+# where only its name tells), and the file and archive member it is.
 part_sources() {
     local file member number=0 objects=() status=0
     # Each archive's members unpacked once, and objdump asked once for all.
@@ -357,7 +359,7 @@ part_sources() {
         "$work/dwarf" >"$work/names"
     awk -F'\t' 'FILENAME == ARGV[1] { if ($1 == "F") seen[$2] = 1; else name[$2] = $3; next }
         !($1 in seen) { print "objdump says nothing of " $1 >"/dev/stderr"; exit 1 }
-        { n = split($2, p, "/"); print ($3 == "" ? p[n] : p[n] "(" $3 ")") "\t" name[$1] }' \
+        { n = split($2, p, "/"); print ($3 == "" ? p[n] : p[n] "(" $3 ")") "\t" name[$1] "\t" $2 "\t" $3 }' \
         "$work/names" "$work/objects" >"$work/sources" 2>"$work/sources-errors" ||
         die "$objdump --dwarf=info did not read every part the program links from $1: $(cat "$work/sources-errors")"
 }
@@ -378,9 +380,11 @@ dep5_parts() {
             next
         }
         {
-            found = ""
-            for (i = 1; i <= count; i++)
-                if (everything[i] || ($2 != "" && $2 ~ regex[i])) found = i
+            found = ""; n = split($2, paths, " ")
+            for (i = 1; i <= count; i++) {
+                if (everything[i]) found = i
+                for (j = 1; j <= n; j++) if (paths[j] ~ regex[i]) found = i
+            }
             if (found == "") { print "no stanza of " package "'"'"'s copyright file covers " $1 >"/dev/stderr"; exit 1 }
             print $1 "\t" stanza[found] "\t" licence[found] "\t" ($2 == "" ? "assumed" : "named")
         }' "$work/stanzas" "$work/sources" 2>"$work/match-errors" ||
@@ -450,7 +454,10 @@ for owner in $owners; do
         dep5_parts "$owner" >"$work/part-licences"
     else
         : >"$work/part-licences"
-        while IFS=$'\t' read -r part part_source; do
+        # (Not read with IFS, which would take two tabs for one.)
+        while IFS= read -r line; do
+            part=${line%%$'\t'*} part_source=${line#*$'\t'}
+            part_source=${part_source%%$'\t'*}
             row=$(prose_licence "$source" "$part" "$part_source") ||
                 die "$owner (source $source) is linked in, and its copyright file is not machine-readable: add its licence to prose_licence in cmake/components.sh"
             printf '%s\t-\t%s\n' "$part" "$row" >>"$work/part-licences"
