@@ -267,11 +267,20 @@ awk '/^Archive member included/ { members = 1; next }
     /^LOAD .*\.(o|obj)$/ { print substr($0, 6) "\t" }' "$map" >"$work/inputs"
 [ -s "$work/inputs" ] || die "$map lists no input"
 
+# owners PATH...: dpkg-query -S of the paths, which exits 1 when it finds
+# no owner for some of them, and 2 when it could not look: only the first
+# goes on.
+owners() {
+    local status=0
+    dpkg-query -S -- "$@" 2>"$work/owners-errors" || status=$?
+    if [ "$status" -gt 1 ] || grep -v '^dpkg-query: no path found matching pattern ' "$work/owners-errors" >"$work/owners-other"; then
+        die "dpkg-query -S failed (exit status $status): $(head -n 3 "$work/owners-other" | tr '\n' ' ')"
+    fi
+}
+
 # Each input's owner, asked under its real path, with and without /usr in
 # front (a merged /usr knows a file by its package's name for it), all in
-# one question to dpkg, which reads its whole database for each. dpkg-query
-# exits 1 when it finds no owner for some of them, as it will for one of
-# the two names, and 2 when it could not look.
+# one question to dpkg, which reads its whole database for each.
 build_real=$(realpath -e "$build")
 : >"$work/real-inputs"
 while IFS=$'\t' read -r file member; do
@@ -281,11 +290,7 @@ done <"$work/inputs"
 cut -f1 "$work/real-inputs" | sort -u | awk '{ print; if (sub(/^\/usr/, "")) print; else print "/usr" $0 }' >"$work/paths"
 mapfile -t paths <"$work/paths"
 [ ${#paths[@]} -gt 0 ] || die "$map lists no input from outside the build"
-status=0
-dpkg-query -S -- "${paths[@]}" >"$work/owners" 2>"$work/owners-errors" || status=$?
-if [ "$status" -gt 1 ] || grep -v '^dpkg-query: no path found matching pattern ' "$work/owners-errors" >"$work/owners-other"; then
-    die "dpkg-query -S failed (exit status $status): $(head -n 3 "$work/owners-other" 2>/dev/null | tr '\n' ' ')"
-fi
+owners "${paths[@]}" >"$work/owners"
 declare -A owner_of=()
 while read -r owner path; do
     owner_of[$path]=${owner%:}
@@ -446,13 +451,14 @@ for owner in $owners; do
     copyright=/usr/share/doc/$package/copyright
     awk -F'\t' -v o="$owner" '$1 == o { print $2 "\t" $3 }' "$work/parts" >"$work/owned"
     # Each part's licence: "PART STANZA LICENCE HOW", STANZA "-" for prose.
-    part_sources "$owner"
     dep5_file=
     if [[ -f $copyright && $(sed -n 1p "$copyright") == Format:*/copyright-format/1.0* ]]; then
         dep5_file=1
         dep5 "$copyright" >"$work/stanzas"
+        part_sources "$owner"
         dep5_parts "$owner" >"$work/part-licences"
     else
+        part_sources "$owner"
         : >"$work/part-licences"
         # (Not read with IFS, which would take two tabs for one.)
         while IFS= read -r line; do
