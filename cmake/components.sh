@@ -599,8 +599,8 @@ if [ -n "$copyright_template" ]; then
     } >"$work/comment"
     mkdir -p debian
     awk -v comment="$work/comment" '$0 == "@linked_components@" { while ((getline line <comment) > 0) print line; next } { print }' \
-        "$copyright_template" >"$work/copyright"
-    mv "$work/copyright" debian/copyright
+        "$copyright_template" >"$work/debian-copyright"
+    mv "$work/debian-copyright" debian/copyright
 fi
 if [ "$line_end" = crlf ]; then
     sed 's/$/\r/' "$work/notice" >"$notice_name"
