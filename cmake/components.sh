@@ -58,6 +58,8 @@ mode=$1 map=$2 objdump=$3 build=$4 notice_name=$5 license_name=$6 line_end=$7 co
 #   source  those, and the code's complete source with the program
 #   refuse  that the program itself be under its terms (copyleft, no
 #           commercial use, no changes): not MIT, so no package is made
+# DEP-5's Perl is "GPL-1+ or Artistic", of which the program takes the
+# Artistic licence.
 licences='
 public-domain   LicenseRef-public-domain  none   -
 Apache-1.0      Apache-1.0                text   -
@@ -102,6 +104,7 @@ CPL-1.0         CPL-1.0                   source -
 EFL-1.0         EFL-1.0                   text   -
 EFL-2.0         EFL-2.0                   text   -
 Expat           MIT                       text   -
+GPL             GPL-1.0-or-later          refuse GPL
 GPL-1           GPL-1.0-only              refuse GPL-1
 GPL-1+          GPL-1.0-or-later          refuse GPL-1
 GPL-2           GPL-2.0-only              refuse GPL-2
@@ -110,6 +113,7 @@ GPL-3           GPL-3.0-only              refuse GPL-3
 GPL-3+          GPL-3.0-or-later          refuse GPL-3
 AGPL-3          AGPL-3.0-only             refuse -
 AGPL-3+         AGPL-3.0-or-later         refuse -
+LGPL            LGPL-2.0-or-later         source LGPL
 LGPL-2          LGPL-2.0-only             source LGPL-2
 LGPL-2+         LGPL-2.0-or-later         source LGPL-2
 LGPL-2.1        LGPL-2.1-only             source LGPL-2.1
@@ -136,6 +140,7 @@ Python-2.0      Python-2.0                text   -
 QPL-1.0         QPL-1.0                   refuse -
 W3C             W3C                       text   -
 Zlib            Zlib                      none   -
+Zope-1.0        LicenseRef-Zope-1.0       text   -
 Zope-1.1        ZPL-1.1                   text   -
 Zope-2.0        ZPL-2.0                   text   -
 Zope-2.1        ZPL-2.1                   text   -
@@ -218,7 +223,10 @@ simple_licence() {
     if [[ $name =~ ^(.+)\ with\ (.+)\ exception$ ]]; then
         name=${BASH_REMATCH[1]} keyword=${BASH_REMATCH[2]}
     fi
-    read -r spdx demand common < <(awk -v n="${name,,}" 'tolower($1) == n { print $2, $3, $4 }' <<<"$licences")
+    # A version N.0 is the same as N: GPL-2.0+ is GPL-2+, Apache-2 Apache-2.0.
+    read -r spdx demand common < <(awk -v n="$name" '
+        function key(x) { x = tolower(x); if (x ~ /\.0\+$/) sub(/\.0\+$/, "+", x); else sub(/\.0$/, "", x); return x }
+        BEGIN { n = key(n) } key($1) == n { print $2, $3, $4; exit }' <<<"$licences")
     [ -n "${spdx-}" ] || return 1
     if [ -n "$keyword" ]; then
         read -r exception exception_demand < <(awk -v n="${keyword,,}" 'tolower($1) == n { print $2, $3 }' <<<"$exceptions")
