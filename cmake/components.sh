@@ -377,10 +377,13 @@ part_sources() {
         die "$objdump --dwarf=info did not read every part the program links from $1: $(cat "$work/sources-errors")"
 }
 
-# dep5_parts OWNER: for each part in $work/sources, "PART STANZA LICENCE
-# HOW" (parted by tabs): the last stanza with a pattern that matches the
-# source file its debugging information names ("named"), or the Files: *
-# one when it names none, as an import library's stubs do ("assumed").
+# dep5_parts OWNER: for each part in $work/sources, "PART STANZAS LICENCE
+# HOW" (parted by tabs): the licence of the last stanza with a pattern that
+# matches the source file its debugging information names ("named"), or of
+# the Files: * one when it names none, as an import library's stubs do
+# ("assumed"); and every stanza that matches it with that licence, whose
+# copyright lines the notice carries. Where a part may be built from one of
+# several paths, each counts.
 dep5_parts() {
     # DEP-5's * matches any characters, / too, and ? any one.
     awk -F'\t' -v package="$1" '
@@ -393,13 +396,17 @@ dep5_parts() {
             next
         }
         {
-            found = ""; n = split($2, paths, " ")
+            found = ""; n = split($2, paths, " "); split("", matched)
             for (i = 1; i <= count; i++) {
-                if (everything[i]) found = i
-                for (j = 1; j <= n; j++) if (paths[j] ~ regex[i]) found = i
+                hit = everything[i]
+                for (j = 1; j <= n; j++) if (paths[j] ~ regex[i]) hit = 1
+                if (hit) { found = i; matched[i] = 1 }
             }
             if (found == "") { print "no stanza of " package "'"'"'s copyright file covers " $1 >"/dev/stderr"; exit 1 }
-            print $1 "\t" stanza[found] "\t" licence[found] "\t" ($2 == "" ? "assumed" : "named")
+            list = ""; split("", listed)
+            for (i = 1; i <= count; i++)
+                if ((i in matched) && licence[i] == licence[found] && !(stanza[i] in listed)) { listed[stanza[i]] = 1; list = list (list == "" ? "" : " ") stanza[i] }
+            print $1 "\t" list "\t" licence[found] "\t" ($2 == "" ? "assumed" : "named")
         }' "$work/stanzas" "$work/sources" 2>"$work/match-errors" ||
         die "$(cat "$work/match-errors")"
 }
@@ -492,7 +499,7 @@ for owner in $owners; do
         printf '%s\t%s\t%s\t%s\n' "$package" "$spdx" "$assumed" "${parts% }" >>"$work/groups"
         # The copyright lines of the stanzas that cover the parts, and the
         # text, of each licence that asks for them.
-        stanzas=$(awk -F'\t' -v l="$licence" '$3 == l && $2 != "-" { print $2 }' "$work/part-licences" | sort -un | tr '\n' ' ')
+        stanzas=$(awk -F'\t' -v l="$licence" '$3 == l && $2 != "-" { n = split($2, s, " "); for (i = 1; i <= n; i++) print s[i] }' "$work/part-licences" | sort -un | tr '\n' ' ')
         for i in "${!names[@]}"; do
             name=${names[i]} key=$package-${names[i],,}
             row=$(simple_licence "$name")
