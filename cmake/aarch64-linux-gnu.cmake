@@ -1,8 +1,7 @@
 # Cross-compiling for 64-bit Arm Linux with Debian's cross compiler
 # (package g++-aarch64-linux-gnu) against Debian's own arm64 C library
-# (libc6-dev:arm64), which is the same glibc version as the amd64 one, and
-# whose source glibc-source holds: the cross toolchain's libc6-dev-arm64-cross
-# can be an older build. The tests run the program under qemu-user, with
+# (libc6-dev:arm64), which is the same glibc version as the amd64 one: the
+# cross toolchain's libc6-dev-arm64-cross can be an older build. The tests run the program under qemu-user, with
 # this system's arm64 libraries as its root.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)

@@ -13,11 +13,15 @@
 # packages whose copyright files are prose. Each licence is then looked up
 # in the table licences below: its SPDX name, and what it asks of the
 # program. Shared libraries are dependencies, not contents, and are left
-# out.
+# out; what a program that loads a library's shared object links of it
+# statically (glibc's start files and libc_nonshared.a) goes with the
+# library's own permission to link it, as in every Debian package.
 #
 # A part that no package owns, a licence the table does not know, one that
-# would put the program under other terms than its MIT licence, and a tool
-# that fails (dpkg-query, objdump) all mean that no notice can be made. With
+# would put the program under other terms than its MIT licence, one that
+# asks that its source go with the program (the release carries no source
+# but its own), and a tool that fails (dpkg-query, objdump) all mean that
+# no notice can be made. With
 # MODE "required" (a package build) that stops the build (exit 1). With
 # MODE "optional" (a plain build) it is a warning: the outputs below are
 # removed, components.problem in BUILD-DIR says why, the status is 0, and
@@ -26,10 +30,7 @@
 # It writes, in BUILD-DIR:
 #   components.tsv  a line a package, its fields parted by tabs: PACKAGE,
 #                   ARCHITECTURE, VERSION, SOURCE, SOURCE-VERSION, the
-#                   SPDX licence expression, the release's file that holds
-#                   the source when the licence asks that it go with the
-#                   program (SOURCE-source_SOURCE-VERSION.tar, else "-"),
-#                   the number of parts, the parts
+#                   SPDX licence expression, the number of parts, the parts
 #   NOTICE          the notice for the package's users, beside the
 #                   program's own LICENSE: each component, its version
 #                   and licence, which licence each part is under, and the
@@ -286,6 +287,20 @@ owners() {
     fi
 }
 
+# The source packages of the shared libraries that the program loads.
+declare -A dynamic=()
+libraries=$(sed -n 's/^LOAD \(.*\.so\(\.[0-9]*\)*\)$/\1/p' "$map" | xargs -r -d '\n' realpath -e | sort -u)
+if [ -n "$libraries" ]; then
+    mapfile -t paths <<<"$libraries"
+    owners "${paths[@]}" >"$work/library-owners"
+    # shellcheck disable=SC2016 # dpkg-query's own ${field} syntax
+    library_sources=$(sed -n 's/^\([^ ]*\): \/.*$/\1/p' "$work/library-owners" | tr -d ' ' | tr ',' '\n' | sort -u |
+        xargs -r dpkg-query -W -f='${source:Package}\n')
+    for source in $library_sources; do
+        dynamic[$source]=1
+    done
+fi
+
 # Each input's owner, asked under its real path, with and without /usr in
 # front (a merged /usr knows a file by its package's name for it), all in
 # one question to dpkg, which reads its whole database for each.
@@ -377,14 +392,37 @@ part_sources() {
         die "$objdump --dwarf=info did not read every part the program links from $1: $(cat "$work/sources-errors")"
 }
 
-# dep5_parts OWNER: for each part in $work/sources, "PART STANZAS LICENCE
-# HOW" (parted by tabs): the licence of the last stanza with a pattern that
-# matches the source file its debugging information names ("named"), or of
-# the Files: * one when it names none, as an import library's stubs do
-# ("assumed"); and every stanza that matches it with that licence, whose
-# copyright lines the notice carries. Where a part may be built from one of
-# several paths, each counts.
+# dep5_parts OWNER SOURCE: for each part in $work/sources, "PART STANZAS
+# LICENCE HOW" (parted by tabs): the licence of the last stanza with a
+# pattern that matches the source file its debugging information names, or
+# for musl's a path its name stands for ("named"), or of the Files: * one
+# when it names none, as an import library's stubs do ("assumed"); and
+# every stanza that matches it with that licence, whose copyright lines the
+# notice carries. Where a part may be built from one of several paths,
+# each counts.
 dep5_parts() {
+    # musl's libc.a has no debugging information, but each member is named
+    # after its source file: NAME.lo is built from src/AREA/NAME.c, or from
+    # src/AREA/ARCH/NAME.s (or .S, .c) for the archive's architecture ARCH
+    # (/usr/lib/ARCH-linux-musl), which takes the place of the first. The
+    # member stands for each such path, with AREA each folder of src/ that
+    # the copyright file names, or one it does not ("_").
+    if [ "$2" = musl ]; then
+        awk -F'\t' 'FILENAME == ARGV[1] {
+                n = split($2, patterns, " ")
+                for (i = 1; i <= n; i++) if (split(patterns[i], part, "/") > 2 && part[1] == "src" && part[2] !~ /[*?]/) areas[part[2]] = 1
+                next
+            }
+            $2 != "" || $4 !~ /\.lo$/ { print; next }
+            {
+                arch = $3; sub(/-linux-musl\/[^\/]*$/, "", arch); sub(/.*\//, "", arch)
+                name = $4; sub(/\.lo$/, "", name); areas["_"] = 1; paths = ""
+                for (area in areas)
+                    paths = paths " src/" area "/" name ".c src/" area "/" arch "/" name ".s src/" area "/" arch "/" name ".S src/" area "/" arch "/" name ".c"
+                print $1 "\t" substr(paths, 2) "\t" $3 "\t" $4
+            }' "$work/stanzas" "$work/sources" >"$work/sources.musl"
+        mv "$work/sources.musl" "$work/sources"
+    fi
     # DEP-5's * matches any characters, / too, and ? any one.
     awk -F'\t' -v package="$1" '
         FILENAME == ARGV[1] {
@@ -471,7 +509,7 @@ for owner in $owners; do
         dep5_file=1
         dep5 "$copyright" >"$work/stanzas"
         part_sources "$owner"
-        dep5_parts "$owner" >"$work/part-licences"
+        dep5_parts "$owner" "$source" >"$work/part-licences"
     else
         part_sources "$owner"
         : >"$work/part-licences"
@@ -486,7 +524,6 @@ for owner in $owners; do
     fi
     [ -s "$work/part-licences" ] || die "no licence found for what the program links from $owner"
     expressions=()
-    source_file=-
     while read -r licence; do
         resolve "$licence" ||
             die "$owner's copyright file gives linked code the licence \"$licence\", which is not known here: add it to the table licences (or exceptions) in cmake/components.sh"
@@ -494,7 +531,11 @@ for owner in $owners; do
         [ "$demand" != refuse ] ||
             die "$owner's code in the program (${parts% }) is under $spdx, which would put the program under that licence's terms rather than its own MIT licence: no package is made with it"
         expressions+=("$spdx")
-        [ "$demand" != source ] || source_file=$source-source_$source_version.tar
+        if [ "$demand" = source ]; then
+            [ -n "${dynamic[$source]-}" ] ||
+                die "the program contains code of $owner under $spdx, which asks that its source go with it, and the release carries none: link a C library that asks no such thing (the static presets link musl)"
+            demand=text
+        fi
         assumed=$(awk -F'\t' -v l="$licence" '$3 == l && $4 == "assumed"' "$work/part-licences" | wc -l)
         printf '%s\t%s\t%s\t%s\n' "$package" "$spdx" "$assumed" "${parts% }" >>"$work/groups"
         # The copyright lines of the stanzas that cover the parts, and the
@@ -531,7 +572,7 @@ for owner in $owners; do
         done
     fi
     parts=$(cut -f1 "$work/part-licences" | sort | tr '\n' ' ')
-    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$package" "$architecture" "$version" "$source" "$source_version" "$joined" "$source_file" \
+    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$package" "$architecture" "$version" "$source" "$source_version" "$joined" \
         "$(wc -l <"$work/owned")" "${parts% }" >>"$work/components"
 done
 sort "$work/components" >"$work/components.tsv"
@@ -545,15 +586,10 @@ sort "$work/components" >"$work/components.tsv"
     echo "licence ($license_name), linked with code from these Debian packages. The"
     echo "linker's map of its build lists every part below, and nothing else"
     echo "went in."
-    while IFS=$'\t' read -r package architecture version source source_version expression demand count parts; do
+    while IFS=$'\t' read -r package architecture version source source_version expression count parts; do
         echo
         echo "$package ($architecture) $version, from Debian's source package $source $source_version"
         echo "  Licence: $expression"
-        if [ "$demand" != - ]; then
-            echo "  Source: the release's download $demand holds"
-            echo "  Debian's source of it. Its licence lets you change it and relink the"
-            echo "  program with your version: README.md's \"Licences\" says how."
-        fi
         echo "  Parts ($count):"
         awk -F'\t' -v p="$package" '$1 == p { print $2 "\t" $3 "\t" $4 }' "$work/groups" |
             while IFS=$'\t' read -r spdx assumed group; do
@@ -595,18 +631,11 @@ if [ -n "$copyright_template" ]; then
     {
         echo "Comment: The program in /usr/bin is linked with code from these Debian"
         echo " packages, as the link's map of its build shows:"
-        sources=
-        while IFS=$'\t' read -r package architecture version source source_version expression demand count parts; do
+        while IFS=$'\t' read -r package architecture version source source_version expression count parts; do
             echo " ."
             echo " $package ($architecture) $version, of the source package $source $source_version:"
             echo " $count parts, under $expression."
-            [ "$demand" = - ] || sources+="${sources:+, }$source $source_version"
         done <"$work/components.tsv"
-        if [ -n "$sources" ]; then
-            echo " ."
-            echo " Built-Using names the source packages whose licence asks that their"
-            echo " source go with the program: $sources."
-        fi
         if grep -q LGPL-2.1 "$work/components.tsv"; then
             echo " The GNU Lesser General Public License 2.1 is in"
             echo " /usr/share/common-licenses/LGPL-2.1."

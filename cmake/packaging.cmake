@@ -4,7 +4,7 @@
 # each build makes with cpack:
 #
 #   Windows                      .zip: the .exe, README.txt, LICENSE.txt, NOTICE.txt
-#   Linux, DISTINCT_DIGITS_STATIC .tar.gz: the usual tree under a top folder
+#   Linux, static (musl)         .tar.gz: the usual tree under a top folder
 #   Linux                        .deb: the same tree, as Debian wants it
 #
 # cmake/repack.cmake packs each package again after cpack, so that it comes

@@ -78,27 +78,6 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
         # A command-line program serves every architecture's programs alike.
         string(STRIP "${control}" control)
         string(APPEND control "\nMulti-Arch: foreign\n")
-        # Built-Using: the source packages of the linked-in code whose
-        # licence asks that its source go with the program (the seventh
-        # column of components.tsv names the file that holds it), each at
-        # its exact version.
-        file(STRINGS "${CPACK_DISTINCT_DIGITS_BUILD_DIR}/components.tsv" components)
-        set(built_using "")
-        foreach(component IN LISTS components)
-            string(REPLACE "\t" ";" fields "${component}")
-            list(GET fields 3 source)
-            list(GET fields 4 source_version)
-            list(GET fields 6 demand)
-            if(NOT demand STREQUAL "-")
-                list(APPEND built_using "${source} (= ${source_version})")
-            endif()
-        endforeach()
-        list(REMOVE_DUPLICATES built_using)
-        list(SORT built_using)
-        if(built_using)
-            list(JOIN built_using ", " built_using)
-            string(APPEND control "Built-Using: ${built_using}\n")
-        endif()
         file(WRITE "${root}/DEBIAN/control" "${control}")
         # gzip, as CPack makes it: xz's output would depend on the threads
         # this machine runs it with.

@@ -4,8 +4,10 @@
 // The program takes no input: arguments, standard input and the environment
 // are all left alone, so the listing is the same wherever it is run.
 
-#include <cstdio>
-#include <cstdlib>
+// The C headers, not <cstdio>: the static Linux programs are built against
+// musl, with no C++ library, whose headers assume glibc.
+#include <stdio.h>
+#include <stdlib.h>
 
 // On Windows the listing goes through the C run-time's own printf, which
 // hands each call's text to the console in one write. MinGW-w64's
@@ -16,12 +18,12 @@
 // UCRT's printf is itself made of. The attribute keeps -Wformat checking
 // the formats.
 #if defined(__MINGW32__)
-#include <cstdarg>
+#include <stdarg.h>
 
 __attribute__((format(printf, 1, 2))) static int crt_printf(const char *format,
                                                             ...)
 {
-    std::va_list arguments;
+    va_list arguments;
     va_start(arguments, format);
 #if defined(_UCRT)
     const int written = __stdio_common_vfprintf(
@@ -34,11 +36,21 @@ __attribute__((format(printf, 1, 2))) static int crt_printf(const char *format,
 }
 #define CRT_PRINTF crt_printf
 #else
-#define CRT_PRINTF std::printf
+#define CRT_PRINTF printf
 #endif
 
 int main()
 {
+#if !defined(_WIN32)
+    // The whole listing goes out in one write, at the end, wherever standard
+    // output goes: a terminal, a file or a pipe. glibc would write a
+    // terminal a line at a time, and musl decides at its first write, so
+    // that to a file or a pipe it would write the first line on its own.
+    // BUFSIZ is at least 256 bytes, more than the listing's 200. Windows
+    // keeps the C run-time's own buffering.
+    static char buffer[BUFSIZ];
+    setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+#endif
     int on_line = 0; // entries already written on the current line
 
     // Counting the digits up from the hundreds to the units visits the
@@ -66,9 +78,8 @@ int main()
     // it then reports an error that shows only at close (NFS and disk
     // quotas report some that way). The flush comes first, on its own:
     // msvcrt's fclose, as wine has it, returns success after a failed flush.
-    const bool write_failed =
-        std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
-    if (std::fclose(stdout) != 0 || write_failed) {
+    const bool write_failed = fflush(stdout) != 0 || ferror(stdout) != 0;
+    if (fclose(stdout) != 0 || write_failed) {
         return EXIT_FAILURE;
     }
     return EXIT_SUCCESS;

@@ -128,18 +128,6 @@ traced() {
     fi
 }
 
-# linked_sources: "FILE SOURCE VERSION" for each Debian source package
-# whose code a shipped program links under a licence that asks that its
-# source go with the program, and the file of the release that holds that
-# source, which the seventh field of each build's components.tsv names.
-linked_sources() {
-    local preset
-    for preset in "${shipped_presets[@]}"; do
-        awk -F'\t' '$7 != "-" { print $7 " " $4 " " $5 }' \
-            "$work/build/$preset/components.tsv"
-    done | LC_ALL=C sort -u
-}
-
 # built_using: every source package of the code the shipped programs link,
 # as "SOURCE (= VERSION)", one a line and each but the last with a comma,
 # as the .buildinfo's Built-Using holds them.
@@ -148,25 +136,6 @@ built_using() {
     for preset in "${shipped_presets[@]}"; do
         awk -F'\t' '{ print $4 " (= " $5 ")" }' "$work/build/$preset/components.tsv"
     done | LC_ALL=C sort -u | sed '$!s/$/,/'
-}
-
-# pack_source SOURCE VERSION FILE: Debian's own source of SOURCE, the
-# files that its package SOURCE-source installs under /usr/src, as the tar
-# FILE. The package must be VERSION, the one the programs link, and its
-# files as dpkg installed them. The tar's entries carry the time of that
-# version's changelog entry, so that the same source always gives the
-# same bytes.
-pack_source() {
-    local package=$1-source installed epoch
-    installed=$(dpkg-query -W -f='${Version}' "$package" 2>/dev/null || true)
-    [ "$installed" = "$2" ] ||
-        die "the programs link $1 $2, whose licence asks that its source go with them, and $package here is ${installed:-not installed}: install $package $2"
-    dpkg --verify "$package" >"$work/verify" 2>&1 || true
-    [ ! -s "$work/verify" ] || die "$package's files are not as dpkg installed them: $(head -n 3 "$work/verify")"
-    epoch=$(dpkg-parsechangelog -l "/usr/src/$1/debian/changelog" -STimestamp)
-    dpkg-query -L "$package" | sed -n "s|^/usr/src/\\($1\\(/.*\\)\\{0,1\\}\\)$|\\1|p" | LC_ALL=C sort |
-        tar --create --format=gnu --owner=0 --group=0 --numeric-owner --mtime=@"$epoch" \
-            --mode=u+rw,go=rX,a-s -C /usr/src --no-recursion --files-from=- >"$3"
 }
 
 # write_sbom FOLDER VERSION COMMIT EPOCH PACKAGE-LINE...: the bill of
@@ -181,8 +150,7 @@ pack_source() {
 # URLs and parts; and each .deb's runtime dependencies, from its Depends.
 # Each PACKAGE-LINE is a Release-Files line, "FILE PRESET PROGRAM".
 write_sbom() {
-    local folder=$1 version=$2 commit=$3 epoch=$4 entry file preset program source_name source_version text text_name
-    local authors architecture
+    local folder=$1 version=$2 commit=$3 epoch=$4 entry file preset program text text_name authors architecture
     shift 4
     authors=$(sed -n 's/^Copyright (c) [-0-9, ]* //p' "$source/LICENSE" | head -n 1)
     [ -n "$authors" ] || die "$source/LICENSE has no line \"Copyright (c) YEARS HOLDER\""
@@ -193,7 +161,7 @@ write_sbom() {
         for entry in "$@"; do
             read -r file preset program <<<"$entry"
             printf 'D\t%s\t%s\tpackage\t%s\n' "$file" "$(sha256sum <"$folder/$file" | cut -d' ' -f1)" "$version"
-            awk -F'\t' -v file="$file" '{ print "C\t" file "\t" $1 "\t" $2 "\t" $3 "\t" $4 "\t" $5 "\t" $6 "\t" $8 "\t" $9 }' \
+            awk -F'\t' -v file="$file" '{ print "C\t" file "\t" $1 "\t" $2 "\t" $3 "\t" $4 "\t" $5 "\t" $6 "\t" $7 "\t" $8 }' \
                 "$work/build/$preset/components.tsv"
             if [[ $file == *.deb ]]; then
                 architecture=$(dpkg-deb -f "$folder/$file" Architecture)
@@ -220,10 +188,6 @@ write_sbom() {
                 printf 'T\t%s\t%s\n' "${text_name%.txt}" "$(jq -Rs . <"$text")"
             done
         done
-        while read -r file source_name source_version; do
-            printf 'D\t%s\t%s\tlinked-source\t%s\t%s\n' "$file" \
-                "$(sha256sum <"$folder/$file" | cut -d' ' -f1)" "$source_version" "$source_name"
-        done < <(linked_sources)
     } | jq -R -s --arg name "$name" --arg version "$version" --arg commit "$commit" --arg authors "$authors" \
         --arg created "$(date -u -d "@$epoch" +%Y-%m-%dT%H:%M:%SZ)" '
         def id(s): "SPDXRef-" + (s | gsub("[^A-Za-z0-9.-]"; "-"));
@@ -253,20 +217,13 @@ write_sbom() {
                     downloadLocation: "NOASSERTION",
                     filesAnalyzed: false,
                     checksums: [{algorithm: "SHA256", checksumValue: .[2]}],
-                    licenseConcluded: (if .[3] == "linked-source" then "NOASSERTION"
-                        else all_of(["MIT"] + [$components[] | select(.[1] == $file) | .[7]]) end),
-                    licenseDeclared: (if .[3] == "linked-source" then "NOASSERTION" else "MIT" end),
-                    copyrightText: "NOASSERTION"
-                } + (if .[3] == "linked-source" then {
-                    supplier: "Organization: Debian",
-                    comment: ("Debian'"'"'s source of " + .[5] + " " + .[4] + ", from its package " + .[5] + "-source"),
-                    externalRefs: [{referenceCategory: "PACKAGE-MANAGER", referenceType: "purl",
-                        referenceLocator: ("pkg:deb/debian/" + .[5] + "-source@" + (.[4] | @uri) + "?arch=all")}]
-                } else {
+                    licenseConcluded: all_of(["MIT"] + [$components[] | select(.[1] == $file) | .[7]]),
+                    licenseDeclared: "MIT",
+                    copyrightText: "NOASSERTION",
                     supplier: ("Organization: " + $authors),
                     externalRefs: [{referenceCategory: "PACKAGE-MANAGER", referenceType: "purl",
                         referenceLocator: $purls[$file]}]
-                } end)]
+                }]
                 + [$components[] | {
                     name: .[2],
                     SPDXID: component_id,
@@ -303,9 +260,6 @@ write_sbom() {
                     relationshipType: "GENERATED_FROM", relatedSpdxElement: id("download-" + $name + "-" + $version + ".tar.gz")}]
                 + [$components[] | {spdxElementId: id("download-" + .[1]), relationshipType: "CONTAINS",
                     relatedSpdxElement: component_id}]
-                + [$components[] | . as $c | $downloads[] | select(.[3] == "linked-source" and .[5] == $c[5] and .[4] == $c[6])
-                    | {spdxElementId: ($c | component_id), relationshipType: "GENERATED_FROM",
-                        relatedSpdxElement: id("download-" + .[1])}]
                 + [$dependencies[] | {spdxElementId: dependency_id, relationshipType: "RUNTIME_DEPENDENCY_OF",
                     relatedSpdxElement: id("download-" + .[1])}]
                 | unique),
@@ -344,7 +298,7 @@ sh_blocks() {
 # "Name: value", and those of several, "Name:" and then each line indented
 # by one space. These are the fields tools/release writes.
 buildinfo_line_fields="Format Source Binary Architecture Version Build-Origin Build-Architecture Build-Date Commit Maintainer"
-buildinfo_lines_fields="Checksums-Md5 Checksums-Sha1 Checksums-Sha256 Release-Files Linked-Source-Files Built-Using Environment Installed-Build-Depends"
+buildinfo_lines_fields="Checksums-Md5 Checksums-Sha1 Checksums-Sha256 Release-Files Built-Using Environment Installed-Build-Depends"
 
 # field BUILDINFO FIELD: the value of FIELD, or for a field of several lines
 # each of its lines without the space in front. Anything else in the record
