@@ -52,7 +52,7 @@ begin_step() {
 # project_version: the version in the CMakeLists.txt on standard input, as
 # its project() gives it.
 project_version() {
-    sed -n 's/^ *VERSION \([0-9][0-9.]*\)$/\1/p' | head -n 1
+    sed -n '/^ *VERSION [0-9][0-9.]*$/{s/^ *VERSION //p;q}'
 }
 
 # maintainer_problem MAINTAINER: why MAINTAINER cannot be a release's
