@@ -69,25 +69,35 @@ set(DISTINCT_DIGITS_PACKAGE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}-${package_p
 # from the linker's map by cmake/components.sh: components.tsv, the notice
 # that each package carries beside the licence, and the .deb's copyright
 # file. It asks dpkg which Debian package each part is from, so it needs a
-# Debian system and a GNU-style linker; elsewhere the packages go without.
-# A program linked with a library of your own, from no Debian package, is
-# built with DISTINCT_DIGITS_COMPONENTS off.
+# Debian system and a GNU-style linker. A package build (the presets that
+# ship set DISTINCT_DIGITS_PACKAGE) stops when the notice cannot be made; a
+# plain build only says so and goes on, and then cpack refuses to pack it
+# (cmake/before-packing.cmake), as every package carries its notice.
+option(DISTINCT_DIGITS_PACKAGE
+    "Build for a package: stop when the notice of what the program links in cannot be made" OFF)
 find_program(DPKG_QUERY_PROGRAM dpkg-query)
 find_program(BASH_PROGRAM bash)
-option(DISTINCT_DIGITS_COMPONENTS
-    "Name what the program links in from Debian's packages, in a notice in each package" ON)
-if(NOT DPKG_QUERY_PROGRAM OR NOT BASH_PROGRAM OR NOT CMAKE_OBJDUMP OR MSVC)
-    set(DISTINCT_DIGITS_COMPONENTS OFF)
-    message(STATUS "No dpkg-query, bash or GNU-style linker: the packages will not say what the program links in")
+if(WIN32)
+    set(notice_name NOTICE.txt)
+    set(notice_arguments NOTICE.txt LICENSE.txt crlf)
+else()
+    set(notice_name NOTICE)
+    set(notice_arguments NOTICE LICENSE lf ${PROJECT_BINARY_DIR}/debian/copyright.in)
 endif()
-if(DISTINCT_DIGITS_COMPONENTS)
-    if(WIN32)
-        set(notice_arguments NOTICE.txt LICENSE.txt crlf)
-    else()
-        set(notice_arguments NOTICE LICENSE lf ${PROJECT_BINARY_DIR}/debian/copyright.in)
+if(NOT DPKG_QUERY_PROGRAM OR NOT BASH_PROGRAM OR NOT CMAKE_OBJDUMP OR MSVC)
+    set(why "No dpkg-query, bash or GNU-style linker and objdump (a Debian system's): "
+        "no notice of what the program links in can be made, and so no package")
+    if(DISTINCT_DIGITS_PACKAGE)
+        message(FATAL_ERROR ${why} " (DISTINCT_DIGITS_PACKAGE is on).")
     endif()
+    message(STATUS ${why})
+    string(JOIN "" why ${why})
+    file(WRITE ${PROJECT_BINARY_DIR}/components.problem "${why}\n")
+else()
+    file(REMOVE ${PROJECT_BINARY_DIR}/components.problem)
     add_custom_command(TARGET distinct-digits POST_BUILD
         COMMAND ${BASH_PROGRAM} ${PROJECT_SOURCE_DIR}/cmake/components.sh
+            $<IF:$<BOOL:${DISTINCT_DIGITS_PACKAGE}>,required,optional>
             distinct-digits.map ${CMAKE_OBJDUMP} ${PROJECT_BINARY_DIR} ${notice_arguments}
         WORKING_DIRECTORY ${PROJECT_BINARY_DIR} VERBATIM)
 endif()
@@ -107,9 +117,9 @@ if(WIN32)
     install(TARGETS distinct-digits DESTINATION .)
     install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt
         DESTINATION .)
-    if(DISTINCT_DIGITS_COMPONENTS)
-        install(FILES ${PROJECT_BINARY_DIR}/NOTICE.txt DESTINATION .)
-    endif()
+    # Optional for a plain build's own install: cpack refuses a build
+    # without it.
+    install(FILES ${PROJECT_BINARY_DIR}/NOTICE.txt DESTINATION . OPTIONAL)
 
     set(CPACK_GENERATOR ZIP)
 else()
@@ -130,9 +140,7 @@ else()
     # The README, licence and notice as they are, for every install but
     # Debian's, whose copyright file holds the licence and the notice.
     install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs)
-    if(DISTINCT_DIGITS_COMPONENTS)
-        install(FILES ${PROJECT_BINARY_DIR}/NOTICE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs)
-    endif()
+    install(FILES ${PROJECT_BINARY_DIR}/NOTICE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs OPTIONAL)
 
     # Debian's own files, installed only into the Debian package: the
     # README compressed, the changelog, and the machine-readable copyright
@@ -167,17 +175,13 @@ else()
     string(STRIP "${licence}" licence)
     string(REPLACE "\n\n" "\n.\n" licence "${licence}")
     string(REPLACE "\n" "\n " licence " ${licence}")
-    if(DISTINCT_DIGITS_COMPONENTS)
-        set(linked_components "@linked_components@")
-        configure_file(doc/copyright.in debian/copyright.in @ONLY)
-    else()
-        set(linked_components "Comment: What the program links in was not recorded (no dpkg-query).")
-        configure_file(doc/copyright.in debian/copyright @ONLY)
-    endif()
+    set(linked_components "@linked_components@")
+    configure_file(doc/copyright.in debian/copyright.in @ONLY)
 
-    install(FILES ${PROJECT_BINARY_DIR}/debian/README.md.gz
-        ${PROJECT_BINARY_DIR}/debian/changelog.gz ${PROJECT_BINARY_DIR}/debian/copyright
+    install(FILES ${PROJECT_BINARY_DIR}/debian/README.md.gz ${PROJECT_BINARY_DIR}/debian/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
+    install(FILES ${PROJECT_BINARY_DIR}/debian/copyright
+        DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL OPTIONAL)
 
     set(CPACK_STRIP_FILES ON)
     set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};Unspecified;/")
@@ -215,6 +219,11 @@ if(NOT CMAKE_HOST_WIN32)
     set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/repack.cmake)
 endif()
 set(CPACK_DISTINCT_DIGITS_SOURCE_DATE_EPOCH "${source_date_epoch}")
+# Every package carries the notice: before it packs, cpack checks that the
+# build made it.
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/before-packing.cmake)
+set(CPACK_DISTINCT_DIGITS_BUILD_DIR "${PROJECT_BINARY_DIR}")
+set(CPACK_DISTINCT_DIGITS_NOTICE "${notice_name}")
 # The settings reach cpack as they are written here, without a second round
 # of escaping.
 set(CPACK_VERBATIM_VARIABLES ON)

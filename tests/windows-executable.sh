@@ -3,14 +3,15 @@
 # ones every Windows has. It writes through the C run-time's own printf, asks
 # for ASLR and DEP, and is marked as aware of terminal servers. Its version
 # resource says what it is, and it carries no link time, so that a rebuild
-# gives the same bytes. The README.txt, LICENSE.txt and NOTICE.txt beside
-# it, as the build leaves them and as the .zip holds them, end every line in
-# CR LF, as Notepad and every editor on Windows show them.
+# gives the same bytes. The documents beside it (README.txt and LICENSE.txt,
+# and NOTICE.txt where the build is a package's), as the build leaves them
+# and as the .zip holds them, end every line in CR LF, as Notepad and every
+# editor on Windows show them.
 #
-#     bash windows-executable.sh OBJDUMP WINDRES VERSION COPYRIGHT BITS RUNTIME EXECUTABLE
+#     bash windows-executable.sh OBJDUMP WINDRES VERSION COPYRIGHT BITS RUNTIME DOCUMENTS EXECUTABLE
 #
 # BITS is 32 or 64; RUNTIME is the C run-time it was built for, msvcrt or
-# ucrt.
+# ucrt; DOCUMENTS the documents' names, parted by spaces.
 set -u
 shopt -s extglob
 objdump=$1
@@ -19,7 +20,8 @@ version=$3
 copyright=$4
 bits=$5
 runtime=$6
-executable=$7
+read -r -a documents <<<"$7"
+executable=$8
 failed=0
 
 # For each build: its PE format, the DLL that holds the C run-time's
@@ -106,7 +108,7 @@ done
 
 # Each text file: its lines that end in a bare LF or in nothing, counted,
 # and its last bytes.
-for document in README.txt LICENSE.txt NOTICE.txt; do
+for document in "${documents[@]}"; do
     file=$(dirname "$executable")/$document
     if [ ! -s "$file" ]; then
         echo "FAIL: no $document beside $executable"

@@ -140,37 +140,65 @@ built_using() {
 
 # write_sbom FOLDER VERSION COMMIT EPOCH PACKAGE-LINE...: the bill of
 # materials of release VERSION, made of COMMIT at the time EPOCH, an
-# SPDX 2.3 document, on standard output: every download in FOLDER but the
-# records about them (the .buildinfo, SHA256SUMS and its signature, and
-# this document), with its SHA-256, and the Debian packages whose code
-# each program contains, from its build's components.tsv, with their
-# versions, licences and package URLs. Each PACKAGE-LINE is a Release-Files
-# line, "FILE PRESET PROGRAM".
+# SPDX 2.3 document, on standard output, with NTIA's minimum elements for
+# each: every download in FOLDER but the records about them (the
+# .buildinfo, SHA256SUMS and its signature, and this document), with its
+# SHA-256, its supplier (the licence's copyright holder, from the unpacked
+# source package in $source) and package URL; for each package, the Debian
+# packages whose code its program contains, from its build's
+# components.tsv, one element each, with their versions, licences, package
+# URLs and parts; and each .deb's runtime dependencies, from its Depends.
+# Each PACKAGE-LINE is a Release-Files line, "FILE PRESET PROGRAM".
 write_sbom() {
-    local folder=$1 version=$2 commit=$3 epoch=$4 entry file preset program text text_name
+    local folder=$1 version=$2 commit=$3 epoch=$4 entry file preset program text text_name authors architecture
     shift 4
+    authors=$(sed -n 's/^Copyright (c) [-0-9, ]* //p' "$source/LICENSE" | head -n 1)
+    [ -n "$authors" ] || die "$source/LICENSE has no line \"Copyright (c) YEARS HOLDER\""
     {
         printf 'D\t%s\t%s\tsource\t%s\n' "$name-$version.tar.gz" \
             "$(sha256sum <"$folder/$name-$version.tar.gz" | cut -d' ' -f1)" "$version"
+        printf 'U\t%s\tpkg:generic/%s@%s?file_name=%s\n' "$name-$version.tar.gz" "$name" "$version" "$name-$version.tar.gz"
         for entry in "$@"; do
             read -r file preset program <<<"$entry"
             printf 'D\t%s\t%s\tpackage\t%s\n' "$file" "$(sha256sum <"$folder/$file" | cut -d' ' -f1)" "$version"
-            awk -F'\t' -v file="$file" '{ print "C\t" file "\t" $1 "\t" $2 "\t" $3 "\t" $4 "\t" $5 "\t" $6 }' \
+            awk -F'\t' -v file="$file" '{ print "C\t" file "\t" $1 "\t" $2 "\t" $3 "\t" $4 "\t" $5 "\t" $6 "\t" $7 "\t" $8 }' \
                 "$work/build/$preset/components.tsv"
+            if [[ $file == *.deb ]]; then
+                architecture=$(dpkg-deb -f "$folder/$file" Architecture)
+                printf 'U\t%s\tpkg:deb/%s/%s@%s?arch=%s\n' "$file" "$name" "$name" "$version" "$architecture"
+                # Each package of Depends, with the versions it takes; of
+                # alternatives, each.
+                dpkg-deb -f "$folder/$file" Depends | awk -v file="$file" -v arch="$architecture" '{
+                    n = split($0, entries, / *, */)
+                    for (i = 1; i <= n; i++) {
+                        m = split(entries[i], alternatives, / *\| */)
+                        for (j = 1; j <= m; j++) {
+                            package = alternatives[j]; sub(/ .*/, "", package); constraint = ""
+                            if (match(alternatives[j], /\(.*\)/)) constraint = substr(alternatives[j], RSTART + 1, RLENGTH - 2)
+                            print "R\t" file "\t" package "\t" arch "\t" constraint
+                        }
+                    }
+                }'
+            else
+                printf 'U\t%s\tpkg:generic/%s@%s?file_name=%s\n' "$file" "$name" "$version" "$file"
+            fi
             for text in "$work/build/$preset"/licence-LicenseRef-*.txt; do
                 [ -f "$text" ] || continue
                 text_name=${text##*/licence-}
                 printf 'T\t%s\t%s\n' "${text_name%.txt}" "$(jq -Rs . <"$text")"
             done
         done
-    } | jq -R -s --arg name "$name" --arg version "$version" --arg commit "$commit" \
+    } | jq -R -s --arg name "$name" --arg version "$version" --arg commit "$commit" --arg authors "$authors" \
         --arg created "$(date -u -d "@$epoch" +%Y-%m-%dT%H:%M:%SZ)" '
         def id(s): "SPDXRef-" + (s | gsub("[^A-Za-z0-9.-]"; "-"));
-        def component_id: id("deb-" + .[2] + "-" + .[3] + "-" + .[4]);
+        def component_id: id(.[1] + "-deb-" + .[2] + "-" + .[3] + "-" + .[4]);
+        def dependency_id: id(.[1] + "-depends-" + .[2]);
         def all_of(list): list | unique | map(if test(" WITH ") then "(" + . + ")" else . end) | join(" AND ");
         [split("\n")[] | select(length > 0) | split("\t")] as $rows
         | ($rows | map(select(.[0] == "D"))) as $downloads
         | ($rows | map(select(.[0] == "C"))) as $components
+        | ($rows | map(select(.[0] == "R"))) as $dependencies
+        | ($rows | map(select(.[0] == "U")) | map({key: .[1], value: .[2]}) | from_entries) as $purls
         | {
             spdxVersion: "SPDX-2.3",
             dataLicense: "CC0-1.0",
@@ -179,7 +207,7 @@ write_sbom() {
             documentNamespace: ("https://distinct-digits.invalid/spdx/" + $name + "-" + $version + "-" + $commit),
             creationInfo: {
                 created: $created,
-                creators: ["Organization: The distinct-digits authors", "Tool: distinct-digits-tools-release"]
+                creators: ["Organization: " + $authors, "Tool: " + $name + "-tools-release-" + $version]
             },
             packages: ([$downloads[] | .[1] as $file | {
                     name: $file,
@@ -191,9 +219,12 @@ write_sbom() {
                     checksums: [{algorithm: "SHA256", checksumValue: .[2]}],
                     licenseConcluded: all_of(["MIT"] + [$components[] | select(.[1] == $file) | .[7]]),
                     licenseDeclared: "MIT",
-                    copyrightText: "NOASSERTION"
+                    copyrightText: "NOASSERTION",
+                    supplier: ("Organization: " + $authors),
+                    externalRefs: [{referenceCategory: "PACKAGE-MANAGER", referenceType: "purl",
+                        referenceLocator: $purls[$file]}]
                 }]
-                + [$components | unique_by(.[2:5]) | .[] | {
+                + [$components[] | {
                     name: .[2],
                     SPDXID: component_id,
                     versionInfo: .[4],
@@ -204,8 +235,24 @@ write_sbom() {
                     licenseConcluded: .[7],
                     licenseDeclared: "NOASSERTION",
                     copyrightText: "NOASSERTION",
+                    comment: ("The " + .[8] + " parts of it that the program in " + .[1] + " contains: " + .[9]),
                     externalRefs: [{referenceCategory: "PACKAGE-MANAGER", referenceType: "purl",
                         referenceLocator: ("pkg:deb/debian/" + .[2] + "@" + (.[4] | @uri) + "?arch=" + .[3])}]
+                }]
+                + [$dependencies[] | {
+                    name: .[2],
+                    SPDXID: dependency_id,
+                    versionInfo: (if .[4] == "" then "NOASSERTION" else .[4] end),
+                    supplier: "Organization: Debian",
+                    downloadLocation: "NOASSERTION",
+                    filesAnalyzed: false,
+                    licenseConcluded: "NOASSERTION",
+                    licenseDeclared: "NOASSERTION",
+                    copyrightText: "NOASSERTION",
+                    comment: (.[1] + " needs this package installed to run, as its Depends says: " + .[2]
+                        + (if .[4] == "" then "" else " (" + .[4] + ")" end) + "; not contained in it"),
+                    externalRefs: [{referenceCategory: "PACKAGE-MANAGER", referenceType: "purl",
+                        referenceLocator: ("pkg:deb/debian/" + .[2] + "?arch=" + .[3])}]
                 }]),
             relationships: ([$downloads[] | {spdxElementId: "SPDXRef-DOCUMENT", relationshipType: "DESCRIBES",
                     relatedSpdxElement: id("download-" + .[1])}]
@@ -213,6 +260,8 @@ write_sbom() {
                     relationshipType: "GENERATED_FROM", relatedSpdxElement: id("download-" + $name + "-" + $version + ".tar.gz")}]
                 + [$components[] | {spdxElementId: id("download-" + .[1]), relationshipType: "CONTAINS",
                     relatedSpdxElement: component_id}]
+                + [$dependencies[] | {spdxElementId: dependency_id, relationshipType: "RUNTIME_DEPENDENCY_OF",
+                    relatedSpdxElement: id("download-" + .[1])}]
                 | unique),
             hasExtractedLicensingInfos: ([$rows[] | select(.[0] == "T")] | unique_by(.[1]) | map({
                 licenseId: .[1], name: (.[1] | sub("^LicenseRef-"; "")), extractedText: (.[2] | fromjson)}))
