@@ -40,6 +40,32 @@ timeout 60 wineserver -w || {
     echo "wine-server.sh: wine's processes for $prefix were still running after a minute" >&2
     exit 1
 }
+# A wine program that was still starting when its server stopped is not
+# among the server's, and is left waiting for good: seen once in 300 starts
+# of the tests, a winedevice.exe that wineboot had begun. Every wine
+# program of the prefix, in this root, goes too: TERM for 5 s, then KILL.
+own_root=$(stat -Lc %d:%i /proc/self/root/)
+for round in {1..50}; do
+    # A process may end while its environment is read: grep says so (2).
+    environs=$(grep -lszxF "WINEPREFIX=$prefix" /proc/[0-9]*/environ || true)
+    left=()
+    for environ in $environs; do
+        pid=${environ#/proc/} pid=${pid%/environ}
+        program=$(readlink "/proc/$pid/exe" 2>/dev/null) || continue
+        [[ ${program##*/} == wine* ]] || continue
+        [ "$(stat -Lc %d:%i "/proc/$pid/root/" 2>/dev/null)" = "$own_root" ] || continue
+        left+=("$pid")
+    done
+    [ ${#left[@]} -gt 0 ] || break
+    if [ "$round" = 50 ]; then
+        echo "wine-server.sh: wine's processes ${left[*]} for $prefix outlived SIGKILL" >&2
+        exit 1
+    fi
+    signal=TERM
+    [ "$round" -le 25 ] || signal=KILL
+    kill -s "$signal" "${left[@]}" 2>/dev/null || true
+    sleep 0.2
+done
 if [ "$1" = start ]; then
     # wineserver returns once the server listens on its socket.
     wineserver -p600 </dev/null >/dev/null 2>&1 || {
