@@ -4,7 +4,7 @@
 # musl (package musl-dev, for arm64 musl-dev:arm64), which is made for
 # static linking and is under the MIT licence.
 #
-# Debian's musl-gcc.specs is made for C: with -static-pie it links musl's
+# Debian's musl-gcc wrapper is made for C: with -static-pie it links musl's
 # dynamic loader and libstdc++.so. So the compiler is driven here by hand.
 # The program needs no C++ library: it uses only the C headers, and
 # libstdc++'s own headers assume glibc (bits/os_defines.h uses
