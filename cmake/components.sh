@@ -24,11 +24,11 @@
 # no notice can be made. With
 # MODE "required" (a package build) that stops the build (exit 1). With
 # MODE "optional" (a plain build) it is a warning: the outputs below are
-# removed, components.problem in BUILD-DIR says why, the status is 0, and
+# removed, notice.problem in BUILD-DIR says why, the status is 0, and
 # cpack refuses to pack the build (cmake/before-packing.cmake).
 #
 # It writes, in BUILD-DIR:
-#   components.tsv  a line a package, its fields parted by tabs: PACKAGE,
+#   linked-packages.tsv  a line a package, its fields parted by tabs: PACKAGE,
 #                   ARCHITECTURE, VERSION, SOURCE, SOURCE-VERSION, the
 #                   SPDX licence expression, the number of parts, the parts
 #   NOTICE          the notice for the package's users, beside the
@@ -240,25 +240,25 @@ simple_licence() {
 
 die() {
     echo "components.sh: $*" >&2
-    printf '%s\n' "$*" >"$build/components.problem"
+    printf '%s\n' "$*" >"$build/notice.problem"
     exit 1
 }
 
 cd "$build"
-outputs=(components.tsv components.problem "$notice_name")
+outputs=(linked-packages.tsv notice.problem "$notice_name")
 [ -z "$copyright_template" ] || outputs+=(debian/copyright)
 rm -f "${outputs[@]}" licence-*.txt
 work=$(mktemp -d)
 # finish: on a failure, no output is left that a package could take, and
-# components.problem says why; a plain build goes on.
+# notice.problem says why; a plain build goes on.
 finish() {
     local status=$?
     rm -rf "$work"
     [ "$status" != 0 ] || return 0
-    [ -s components.problem ] || echo "components.sh failed (exit status $status): its messages are above" >components.problem
-    rm -f "${outputs[@]/components.problem/}" licence-*.txt
+    [ -s notice.problem ] || echo "components.sh failed (exit status $status): its messages are above" >notice.problem
+    rm -f "${outputs[@]/notice.problem/}" licence-*.txt
     if [ "$mode" = optional ]; then
-        echo "components.sh: warning: no package can be made of this build: $(cat components.problem)" >&2
+        echo "components.sh: warning: no package can be made of this build: $(cat notice.problem)" >&2
         exit 0
     fi
 }
@@ -575,7 +575,7 @@ for owner in $owners; do
     printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$package" "$architecture" "$version" "$source" "$source_version" "$joined" \
         "$(wc -l <"$work/owned")" "${parts% }" >>"$work/components"
 done
-sort "$work/components" >"$work/components.tsv"
+sort "$work/components" >"$work/linked-packages.tsv"
 
 # The notice.
 {
@@ -599,7 +599,7 @@ sort "$work/components" >"$work/components.tsv"
                     fold -s -w 70 <<<"$assumed of them are taken to be under it: their debugging information names no source file, and this is the licence the copyright file gives the package's files at large." |
                     sed 's/ *$//; s/^/    /'
             done
-    done <"$work/components.tsv"
+    done <"$work/linked-packages.tsv"
     sort -u "$work/licences" | while IFS=$'\t' read -r expression demand owner key; do
         echo
         echo
@@ -635,8 +635,8 @@ if [ -n "$copyright_template" ]; then
             echo " ."
             echo " $package ($architecture) $version, of the source package $source $source_version:"
             echo " $count parts, under $expression."
-        done <"$work/components.tsv"
-        if grep -q LGPL-2.1 "$work/components.tsv"; then
+        done <"$work/linked-packages.tsv"
+        if grep -q LGPL-2.1 "$work/linked-packages.tsv"; then
             echo " The GNU Lesser General Public License 2.1 is in"
             echo " /usr/share/common-licenses/LGPL-2.1."
         fi
@@ -654,4 +654,4 @@ fi
 for text in "$work"/licence-*.txt; do
     [ ! -f "$text" ] || mv "$text" .
 done
-mv "$work/components.tsv" components.tsv
+mv "$work/linked-packages.tsv" linked-packages.tsv

@@ -66,7 +66,7 @@ endif()
 set(DISTINCT_DIGITS_PACKAGE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}-${package_platform}")
 
 # What the program links in besides its own code, found after each link
-# from the linker's map by cmake/components.sh: components.tsv, the notice
+# from the linker's map by cmake/components.sh: linked-packages.tsv, the notice
 # that each package carries beside the licence, and the .deb's copyright
 # file. It asks dpkg which Debian package each part is from, so it needs a
 # Debian system and a GNU-style linker. A package build (the presets that
@@ -92,9 +92,9 @@ if(NOT DPKG_QUERY_PROGRAM OR NOT BASH_PROGRAM OR NOT CMAKE_OBJDUMP OR MSVC)
     endif()
     message(STATUS ${why})
     string(JOIN "" why ${why})
-    file(WRITE ${PROJECT_BINARY_DIR}/components.problem "${why}\n")
+    file(WRITE ${PROJECT_BINARY_DIR}/notice.problem "${why}\n")
 else()
-    file(REMOVE ${PROJECT_BINARY_DIR}/components.problem)
+    file(REMOVE ${PROJECT_BINARY_DIR}/notice.problem)
     add_custom_command(TARGET distinct-digits POST_BUILD
         COMMAND ${BASH_PROGRAM} ${PROJECT_SOURCE_DIR}/cmake/components.sh
             $<IF:$<BOOL:${DISTINCT_DIGITS_PACKAGE}>,required,optional>
