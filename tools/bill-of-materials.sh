@@ -22,7 +22,7 @@ write_sbom() {
     epoch=$(sed -n 's/^set(CPACK_DISTINCT_DIGITS_SOURCE_DATE_EPOCH "\([0-9]*\)")$/\1/p' \
         "$work/build/${shipped_presets[0]}/CPackConfig.cmake")
     [ -n "$epoch" ] || die "the ${shipped_presets[0]} build's CPackConfig.cmake gives no SOURCE_DATE_EPOCH"
-    authors=$(sed -n 's/^Copyright (c) [-0-9, ]* //{p;q}' "$source/LICENSE")
+    authors=$(sed -n '/^Copyright (c) [-0-9, ]* /{s///p;q}' "$source/LICENSE")
     [ -n "$authors" ] || die "$source/LICENSE has no line \"Copyright (c) YEARS HOLDER\""
     {
         printf 'D\t%s\t%s\tsource\t%s\n' "$name-$version.tar.gz" \
