@@ -24,42 +24,49 @@ write_sbom() {
     [ -n "$epoch" ] || die "the ${shipped_presets[0]} build's CPackConfig.cmake gives no SOURCE_DATE_EPOCH"
     authors=$(sed -n '/^Copyright (c) [-0-9, ]* /{s///p;q}' "$source/LICENSE")
     [ -n "$authors" ] || die "$source/LICENSE has no line \"Copyright (c) YEARS HOLDER\""
-    {
-        printf 'D\t%s\t%s\tsource\t%s\n' "$name-$version.tar.gz" \
-            "$(sha256sum <"$folder/$name-$version.tar.gz" | cut -d' ' -f1)" "$version"
-        printf 'U\t%s\tpkg:generic/%s@%s?file_name=%s\n' "$name-$version.tar.gz" "$name" "$version" "$name-$version.tar.gz"
-        for entry in "$@"; do
-            read -r file preset _ <<<"$entry"
-            printf 'D\t%s\t%s\tpackage\t%s\n' "$file" "$(sha256sum <"$folder/$file" | cut -d' ' -f1)" "$version"
-            awk -F'\t' -v file="$file" '{ print "C\t" file "\t" $1 "\t" $2 "\t" $3 "\t" $4 "\t" $5 "\t" $6 "\t" $7 "\t" $8 }' \
-                "$work/build/$preset/linked-packages.tsv"
-            if [[ $file == *.deb ]]; then
-                architecture=$(dpkg-deb -f "$folder/$file" Architecture)
-                printf 'U\t%s\tpkg:deb/%s/%s@%s?arch=%s\n' "$file" "$name" "$name" "$version" "$architecture"
-                # Each package of Depends, with the versions it takes; of
-                # alternatives, each.
-                dpkg-deb -f "$folder/$file" Depends | awk -v file="$file" -v arch="$architecture" '{
-                    n = split($0, entries, / *, */)
-                    for (i = 1; i <= n; i++) {
-                        m = split(entries[i], alternatives, / *\| */)
-                        for (j = 1; j <= m; j++) {
-                            package = alternatives[j]; sub(/ .*/, "", package); constraint = ""
-                            if (match(alternatives[j], /\(.*\)/)) constraint = substr(alternatives[j], RSTART + 1, RLENGTH - 2)
-                            print "R\t" file "\t" package "\t" arch "\t" constraint
-                        }
+    # Its rows, each step on its own so that none fails unseen: a download
+    # (D), a package URL (U), a Debian package whose code a program
+    # contains (C), a runtime dependency (R), a licence's text (T).
+    local rows=$work/sbom-rows sum depends created json
+    sum=$(sha256sum <"$folder/$name-$version.tar.gz")
+    printf 'D\t%s\t%s\tsource\t%s\n' "$name-$version.tar.gz" "${sum%% *}" "$version" >"$rows"
+    printf 'U\t%s\tpkg:generic/%s@%s?file_name=%s\n' "$name-$version.tar.gz" "$name" "$version" "$name-$version.tar.gz" >>"$rows"
+    for entry in "$@"; do
+        read -r file preset _ <<<"$entry"
+        sum=$(sha256sum <"$folder/$file")
+        printf 'D\t%s\t%s\tpackage\t%s\n' "$file" "${sum%% *}" "$version" >>"$rows"
+        awk -F'\t' -v file="$file" '{ print "C\t" file "\t" $1 "\t" $2 "\t" $3 "\t" $4 "\t" $5 "\t" $6 "\t" $7 "\t" $8 }' \
+            "$work/build/$preset/linked-packages.tsv" >>"$rows"
+        if [[ $file == *.deb ]]; then
+            architecture=$(dpkg-deb -f "$folder/$file" Architecture)
+            printf 'U\t%s\tpkg:deb/%s/%s@%s?arch=%s\n' "$file" "$name" "$name" "$version" "$architecture" >>"$rows"
+            # Each package of Depends, with the versions it takes; of
+            # alternatives, each.
+            depends=$(dpkg-deb -f "$folder/$file" Depends)
+            awk -v file="$file" -v arch="$architecture" '{
+                n = split($0, entries, / *, */)
+                for (i = 1; i <= n; i++) {
+                    m = split(entries[i], alternatives, / *\| */)
+                    for (j = 1; j <= m; j++) {
+                        package = alternatives[j]; sub(/ .*/, "", package); constraint = ""
+                        if (match(alternatives[j], /\(.*\)/)) constraint = substr(alternatives[j], RSTART + 1, RLENGTH - 2)
+                        print "R\t" file "\t" package "\t" arch "\t" constraint
                     }
-                }'
-            else
-                printf 'U\t%s\tpkg:generic/%s@%s?file_name=%s\n' "$file" "$name" "$version" "$file"
-            fi
-            for text in "$work/build/$preset"/licence-LicenseRef-*.txt; do
-                [ -f "$text" ] || continue
-                text_name=${text##*/licence-}
-                printf 'T\t%s\t%s\n' "${text_name%.txt}" "$(jq -Rs . <"$text")"
-            done
+                }
+            }' <<<"$depends" >>"$rows"
+        else
+            printf 'U\t%s\tpkg:generic/%s@%s?file_name=%s\n' "$file" "$name" "$version" "$file" >>"$rows"
+        fi
+        for text in "$work/build/$preset"/licence-LicenseRef-*.txt; do
+            [ -f "$text" ] || continue
+            text_name=${text##*/licence-}
+            json=$(jq -Rs . <"$text")
+            printf 'T\t%s\t%s\n' "${text_name%.txt}" "$json" >>"$rows"
         done
-    } | jq -R -s --arg name "$name" --arg version "$version" --arg commit "$commit" --arg authors "$authors" \
-        --arg created "$(date -u -d "@$epoch" +%Y-%m-%dT%H:%M:%SZ)" '
+    done
+    created=$(date -u -d "@$epoch" +%Y-%m-%dT%H:%M:%SZ)
+    jq -R -s --arg name "$name" --arg version "$version" --arg commit "$commit" --arg authors "$authors" \
+        --arg created "$created" '
         def id(s): "SPDXRef-" + (s | gsub("[^A-Za-z0-9.-]"; "-"));
         def component_id: id(.[1] + "-deb-" + .[2] + "-" + .[3] + "-" + .[4]);
         def dependency_id: id(.[1] + "-depends-" + .[2]);
@@ -135,5 +142,5 @@ write_sbom() {
                 | unique),
             hasExtractedLicensingInfos: ([$rows[] | select(.[0] == "T")] | unique_by(.[1]) | map({
                 licenseId: .[1], name: (.[1] | sub("^LicenseRef-"; "")), extractedText: (.[2] | fromjson)}))
-        }'
+        }' <"$rows"
 }
