@@ -1,6 +1,6 @@
 # Run by cpack before it packs, once the build's files are in place: every
 # package carries the notice of what its program links in
-# (cmake/components.sh), so a build that could not make it is not packed,
+# (cmake/notice.pl), so a build that could not make it is not packed,
 # and the reason that the build gave is the message.
 set(build "${CPACK_DISTINCT_DIGITS_BUILD_DIR}")
 if(EXISTS "${build}/notice.problem")

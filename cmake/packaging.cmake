@@ -66,17 +66,24 @@ endif()
 set(DISTINCT_DIGITS_PACKAGE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}-${package_platform}")
 
 # What the program links in besides its own code, found after each link
-# from the linker's map by cmake/components.sh: linked-packages.tsv, the notice
+# from the linker's map by cmake/notice.pl: linked-packages.tsv, the notice
 # that each package carries beside the licence, and the .deb's copyright
-# file. It asks dpkg which Debian package each part is from, so it needs a
-# Debian system and a GNU-style linker. A package build (the presets that
-# ship set DISTINCT_DIGITS_PACKAGE) stops when the notice cannot be made; a
-# plain build only says so and goes on, and then cpack refuses to pack it
+# file. It asks dpkg which Debian package each part is from, and reads
+# their copyright files with Dpkg's own Perl modules, so it needs a Debian
+# system and a GNU-style linker. A package build (the presets that ship set
+# DISTINCT_DIGITS_PACKAGE) stops when the notice cannot be made; a plain
+# build only says so and goes on, and then cpack refuses to pack it
 # (cmake/before-packing.cmake), as every package carries its notice.
 option(DISTINCT_DIGITS_PACKAGE
     "Build for a package: stop when the notice of what the program links in cannot be made" OFF)
 find_program(DPKG_QUERY_PROGRAM dpkg-query)
-find_program(BASH_PROGRAM bash)
+find_program(PERL_PROGRAM perl)
+if(PERL_PROGRAM)
+    # Dpkg's Perl modules come with libdpkg-perl (which dpkg-dev brings),
+    # not with dpkg itself.
+    execute_process(COMMAND ${PERL_PROGRAM} -MDpkg::Control::HashCore -e 1
+        RESULT_VARIABLE dpkg_perl OUTPUT_QUIET ERROR_QUIET)
+endif()
 if(WIN32)
     set(notice_name NOTICE.txt)
     set(notice_arguments NOTICE.txt LICENSE.txt crlf)
@@ -84,8 +91,9 @@ else()
     set(notice_name NOTICE)
     set(notice_arguments NOTICE LICENSE lf ${PROJECT_BINARY_DIR}/debian/copyright.in)
 endif()
-if(NOT DPKG_QUERY_PROGRAM OR NOT BASH_PROGRAM OR NOT CMAKE_OBJDUMP OR MSVC)
-    set(why "No dpkg-query, bash or GNU-style linker and objdump (a Debian system's): "
+if(NOT DPKG_QUERY_PROGRAM OR NOT dpkg_perl STREQUAL "0" OR NOT CMAKE_OBJDUMP OR MSVC)
+    set(why "No dpkg-query, perl with Dpkg's modules (libdpkg-perl) or GNU-style linker "
+        "and objdump (a Debian system's): "
         "no notice of what the program links in can be made, and so no package")
     if(DISTINCT_DIGITS_PACKAGE)
         message(FATAL_ERROR ${why} " (DISTINCT_DIGITS_PACKAGE is on).")
@@ -96,7 +104,7 @@ if(NOT DPKG_QUERY_PROGRAM OR NOT BASH_PROGRAM OR NOT CMAKE_OBJDUMP OR MSVC)
 else()
     file(REMOVE ${PROJECT_BINARY_DIR}/notice.problem)
     add_custom_command(TARGET distinct-digits POST_BUILD
-        COMMAND ${BASH_PROGRAM} ${PROJECT_SOURCE_DIR}/cmake/components.sh
+        COMMAND ${PERL_PROGRAM} ${PROJECT_SOURCE_DIR}/cmake/notice.pl
             $<IF:$<BOOL:${DISTINCT_DIGITS_PACKAGE}>,required,optional>
             distinct-digits.map ${CMAKE_OBJDUMP} ${PROJECT_BINARY_DIR} ${notice_arguments}
         WORKING_DIRECTORY ${PROJECT_BINARY_DIR} VERBATIM)
@@ -162,8 +170,8 @@ else()
 
     # The copyright file: each copyright line's years and holder, then the
     # licence's text after them, each line indented and blank ones a dot.
-    # After the link, cmake/components.sh puts the program's components in
-    # place of its line @linked_components@.
+    # After the link, cmake/notice.pl puts the Debian packages that the
+    # program links code from in place of its line @linked_components@.
     list(TRANSFORM copyright_lines REPLACE "^Copyright \\(c\\) " "")
     list(JOIN copyright_lines "\n " debian_copyright)
     file(READ LICENSE licence)
