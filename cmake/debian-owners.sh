@@ -26,7 +26,8 @@ names=$(for path in "$@"; do
     done
 done | sort -u)
 [ -n "$names" ] || exit 0
-mapfile -t asked < <(cut -f2 <<<"$names" | sort -u)
+asked=$(cut -f2 <<<"$names" | sort -u)
+mapfile -t asked <<<"$asked"
 # dpkg-query -S exits 1 when some name has no owner, which is an answer,
 # and 2 when it could not look.
 errors=$(mktemp)
@@ -35,7 +36,7 @@ status=0
 owners=$(dpkg-query -S -- "${asked[@]}" 2>"$errors") || status=$?
 other=$(grep -v '^dpkg-query: no path found matching pattern ' "$errors" || true)
 if [ "$status" -gt 1 ] || [ -n "$other" ]; then
-    echo "dpkg-query -S failed (exit status $status): $(head -n 3 <<<"$other" | tr '\n' ' ')" >&2
+    echo "dpkg-query -S failed (exit status $status): ${other//$'\n'/ }" >&2
     exit 2
 fi
 # "PACKAGE[, PACKAGE...]: NAME" lines, and "diversion by ..." ones, which

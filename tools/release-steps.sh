@@ -106,10 +106,11 @@ traced() {
 # as "SOURCE (= VERSION)", one a line and each but the last with a comma,
 # as the .buildinfo's Built-Using holds them.
 built_using() {
-    local preset
+    local preset records=()
     for preset in "${shipped_presets[@]}"; do
-        awk -F'\t' '{ print $4 " (= " $5 ")" }' "$work/build/$preset/linked-packages.tsv"
-    done | LC_ALL=C sort -u | sed '$!s/$/,/'
+        records+=("$work/build/$preset/linked-packages.tsv")
+    done
+    awk -F'\t' '{ print $4 " (= " $5 ")" }' "${records[@]}" | LC_ALL=C sort -u | sed '$!s/$/,/'
 }
 
 # unpack_source TARBALL: unpack the source package into $work/source, and
