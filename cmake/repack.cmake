@@ -1,18 +1,17 @@
 # Run by cpack after it has made a package, to make the same bytes wherever
 # it runs. CPack's .tar.gz and .zip list their files in the order the file
-# system returns them and record the user who packed them, and its .deb
-# counts the size of directories on disk, which varies with the file
-# system, into Installed-Size. So this packs the staged tree again: names
-# sorted, no owner, modes fixed, and every time stamp the date that
-# packaging.cmake settled on.
+# system returns them and record the user who packed them. So this packs
+# the staged tree again: names sorted, no owner, modes fixed, and every
+# time stamp the date that packaging.cmake settled on.
 set(tree "${CPACK_TOPLEVEL_DIRECTORY}")
 set(top "${CPACK_PACKAGE_FILE_NAME}")
 set(epoch "${CPACK_DISTINCT_DIGITS_SOURCE_DATE_EPOCH}")
-# dpkg-deb reads it from the environment.
-set(ENV{SOURCE_DATE_EPOCH} "${epoch}")
 # A zip entry's time is local time: make that UTC.
 set(ENV{TZ} UTC)
 set(ENV{LC_ALL} C)
+# gzip and zip take options from these too.
+unset(ENV{GZIP})
+unset(ENV{ZIPOPT})
 
 # chmod DIRECTORY: owner may read and write, all may read, directories and
 # programs may be run by all, whatever the umask was.
@@ -48,42 +47,6 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
         execute_process(COMMAND find ${top} COMMAND sort
             COMMAND ${ZIP_PROGRAM} --quiet -X -9 --names-stdin "${package}"
             WORKING_DIRECTORY ${tree} COMMAND_ERROR_IS_FATAL ANY)
-    elseif(package MATCHES "\\.deb$")
-        # Installed-Size as dpkg-gencontrol counts it: each file's size in
-        # KiB, rounded up, and 1 for each directory.
-        set(root "${tree}/repacked")
-        file(REMOVE_RECURSE "${root}")
-        execute_process(COMMAND dpkg-deb --raw-extract "${package}.cpack" "${root}"
-            COMMAND_ERROR_IS_FATAL ANY)
-        normalize_modes("${root}")
-        file(GLOB_RECURSE entries LIST_DIRECTORIES true "${root}/*")
-        list(FILTER entries EXCLUDE REGEX "^${root}/DEBIAN(/|$)")
-        set(size 1)
-        foreach(entry IN LISTS entries)
-            if(IS_DIRECTORY "${entry}")
-                math(EXPR size "${size} + 1")
-            else()
-                file(SIZE "${entry}" bytes)
-                math(EXPR size "${size} + (${bytes} + 1023) / 1024")
-            endif()
-        endforeach()
-        file(READ "${root}/DEBIAN/control" control)
-        # Without dpkg-shlibdeps, CPack leaves Depends out and says little.
-        if(NOT control MATCHES "\nDepends: libc6")
-            message(FATAL_ERROR "The Debian package does not depend on libc6: "
-                "is dpkg-shlibdeps (Debian's dpkg-dev) installed?")
-        endif()
-        string(REGEX REPLACE "\nInstalled-Size: [0-9]+" "\nInstalled-Size: ${size}"
-            control "${control}")
-        # A command-line program serves every architecture's programs alike.
-        string(STRIP "${control}" control)
-        string(APPEND control "\nMulti-Arch: foreign\n")
-        file(WRITE "${root}/DEBIAN/control" "${control}")
-        # gzip, as CPack makes it: xz's output would depend on the threads
-        # this machine runs it with.
-        execute_process(COMMAND dpkg-deb --root-owner-group -Zgzip -z9
-                --build "${root}" "${package}"
-            OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
     else()
         message(FATAL_ERROR "repack.cmake: no rule for ${package}")
     endif()

@@ -1,125 +1,74 @@
 # What tools/release (which makes a release), tools/sign-release (which
-# signs one) and tools/check-release (which rebuilds one from its
-# downloads) share: the shipped presets, the version, the maintainer's
-# rule, and the steps that build one package from the source package.
-# Sourced by them, and by CI for the shipped presets and the version. Each
-# of those runs with set -euo pipefail and inherit_errexit, which the
+# signs one) and tools/check-release (which rebuilds one) share: the
+# builds, the packages the release itself runs, and the build of every
+# download from the source package. Sourced by them, and by CI. Each of
+# those runs with set -euo pipefail and inherit_errexit, which the
 # functions here rely on.
 
-# The presets that ship, one package each. This is the one list: CI and
-# the documents take it from here.
-# shellcheck disable=SC2034 # read by the scripts that source this
-shipped_presets=(linux-x86_64 linux-x86_64-static linux-arm64 linux-arm64-static windows-x86)
 # shellcheck disable=SC2034 # read by the scripts that source this
 name=distinct-digits
-# The packages a release needs: tools/release-packages.control.
+# The builds of a release, on an amd64 machine: "ARCHITECTURE:PROFILES",
+# the host architecture and build profiles of each. The amd64 one also
+# builds the downloads that are no .deb (debian/rules). build_options
+# turns one into the options that dpkg-buildpackage and dpkg-checkbuilddeps
+# both take, with the profiles in $extra_profiles too (check-release's
+# nocheck).
+release_builds=(amd64:pkg.distinct-digits.downloads arm64:)
+extra_profiles=
+build_options() {
+    local profiles=${1#*:}
+    profiles=${profiles:+$profiles${extra_profiles:+,}}$extra_profiles
+    echo "-a${1%%:*}${profiles:+ -P$profiles}"
+}
+# What the release runs besides the builds' own Build-Depends: mergechanges
+# (devscripts), lintian, and jq for the bill of materials. check-release
+# runs all but lintian.
+release_packages="devscripts, jq, lintian"
+# The architectures that dpkg must know besides amd64: the arm64 build's,
+# and those that debian/control names a package of.
 # shellcheck disable=SC2034 # read by the scripts that source this
-packages_control=$(dirname "${BASH_SOURCE[0]}")/release-packages.control
+foreign_architectures=$(sed -n 's/^ [^ :]*:\([a-z0-9]*\).*/\1/p' \
+    "$(dirname "${BASH_SOURCE[0]}")/../debian/control" | grep -vx native | sort -u)
 
 die() {
     echo "tools/${0##*/}: $*" >&2
     exit 1
 }
 
-# begin_step STEP [PRESET]: the step that runs now, for the last line of a
-# release that fails in it.
+# begin_step STEP: the step that runs now, for the last line of a release
+# that fails in it.
 begin_step() {
     # shellcheck disable=SC2154 # work is set by the script that sources this
-    echo "$1${2:+ of preset $2}" >"$work/step"
+    echo "$1" >"$work/step"
 }
 
-# project_version: the version in the CMakeLists.txt on standard input, as
-# its project() gives it.
-project_version() {
-    sed -n '/^ *VERSION [0-9][0-9.]*$/{s/^ *VERSION //p;q}'
-}
-
-# maintainer_problem MAINTAINER: why MAINTAINER cannot be a release's
-# maintainer, on standard output with status 1, or nothing and status 0.
-# The one rule: tools/release refuses before the build what it would fail
-# on or its check would refuse, and tools/check-release refuses a record
-# that the release would not have written. It is Debian's "Name <address>"
-# on one line, any letters in the name, and none of the characters that
-# the files and commands carrying it read as syntax.
-maintainer_problem() {
-    local LC_ALL=C form='^[^<>[:space:]]([^<>]*[^<>[:space:]])? <[^<>@[:space:]]+@[^<>@[:space:]]+>$'
-    # shellcheck disable=SC2016 # the characters themselves, not expansions
-    local syntax=';"\$`'
-    if [ -z "$1" ]; then
-        echo "it is empty"
-    elif [[ $1 == *[[:cntrl:]]* ]]; then
-        echo "it holds a control character (a tab, a line end or another)"
-    elif [[ $1 == *,* ]]; then
-        echo "it holds a comma, which Debian reads as a list of maintainers"
-    elif [[ $1 == *["$syntax"]* ]]; then
-        local found=${1//[!"$syntax"]/}
-        echo "it holds ${found:0:1}, which CMake or the shell reads as syntax, not text"
-    elif ! [[ $1 =~ $form ]]; then
-        echo "it is not \"Name <address>\": a name, one space, and an address with one @ in <>"
-    else
-        return 0
-    fi
-    return 1
-}
-
-# build_package PRESET [CMAKE-OPTION...]: configure the PRESET build in
-# $work/build/PRESET from the unpacked source package in $source, build it,
-# test it (while making a release) and pack it with cpack. The build and
-# cpack are traced for the .buildinfo: what they run and read is what goes
-# into the package. Configuring is not, as the tests' own use of strace
-# cannot run under it.
-build_package() {
-    local preset=$1 build=$work/build/$1
+# build_release TARBALL CHANGES-OPTION...: every download, built from the
+# source package TARBALL: for each of release_builds, dpkg-buildpackage in a
+# copy of its own unpacked in $work/ARCHITECTURE, with the CHANGES-OPTIONs
+# for dpkg-genchanges; then mergechanges joins their .changes. Leaves in
+# $work/out the joined .changes, whose name is $changes, and every file
+# that it names, and nothing else.
+build_release() {
+    local tarball=$1 entry architecture options tree each_changes=()
     shift
-    echo "+ $preset: configure, build, test and pack"
-    # Each step stops it, also where a caller's || turns set -e off.
-    begin_step configure "$preset"
-    (cd "$source" && cmake --preset "$preset" -B "$build" -Werror=dev -Werror=deprecated "$@") ||
-        return
-    begin_step build "$preset"
-    traced "$preset-build" cmake --build "$build" || return
-    # shellcheck disable=SC2154 # mode is set by the script that sources this
-    if [ "$mode" = make ]; then
-        begin_step test "$preset"
-        ctest --test-dir "$build" --output-on-failure --no-tests=error || return
-    fi
-    begin_step pack "$preset"
-    traced "$preset-cpack" cpack --config "$build/CPackConfig.cmake" -B "$build/packages"
-}
-
-# traced NAME COMMAND...: run COMMAND, noting each file that it and its
-# children run or open in $work/traces/NAME (while making a release; a
-# check does not need to know).
-traced() {
-    local trace=$work/traces/$1
-    shift
-    if [ "$mode" = make ]; then
-        mkdir -p "$work/traces"
-        strace -f -qq -s 4096 -e trace=execve,open,openat -e status=successful \
-            -o "$trace" "$@"
-    else
-        "$@"
-    fi
-}
-
-# built_using: every source package of the code the shipped programs link,
-# as "SOURCE (= VERSION)", one a line and each but the last with a comma,
-# as the .buildinfo's Built-Using holds them.
-built_using() {
-    local preset records=()
-    for preset in "${shipped_presets[@]}"; do
-        records+=("$work/build/$preset/linked-packages.tsv")
+    local changes_options=("${@/#/--changes-option=}")
+    rm -rf --one-file-system "$work/out"
+    mkdir -p "$work/out"
+    for entry in "${release_builds[@]}"; do
+        architecture=${entry%%:*}
+        options=$(build_options "$entry")
+        tree=$work/$architecture/$(basename "$tarball" .tar.gz)
+        begin_step "the $architecture build"
+        rm -rf --one-file-system "$work/$architecture"
+        mkdir -p "$work/$architecture"
+        tar -xzf "$tarball" -C "$work/$architecture"
+        echo "+ dpkg-buildpackage -us -uc -b $options"
+        # shellcheck disable=SC2086 # the build's options, a word each
+        (cd "$tree" && dpkg-buildpackage -us -uc -b $options "${changes_options[@]}")
+        each_changes+=("$(cd "$work/$architecture" && echo ./*.changes)")
+        (cd "$work/$architecture" && dcmd cp "${each_changes[-1]}" "$work/out/")
     done
-    awk -F'\t' '{ print $4 " (= " $5 ")" }' "${records[@]}" | LC_ALL=C sort -u | sed '$!s/$/,/'
+    begin_step mergechanges
+    changes=${name}_$(dpkg-parsechangelog -l "$tree/debian/changelog" -SVersion)_multi.changes
+    (cd "$work/out" && mergechanges -f "${each_changes[@]}" && rm "${each_changes[@]}")
 }
-
-# unpack_source TARBALL: unpack the source package into $work/source, and
-# set $source to its top folder.
-unpack_source() {
-    rm -rf "$work/source"
-    mkdir -p "$work/source"
-    tar -xzf "$1" -C "$work/source"
-    source=$work/source/$(basename "$1" .tar.gz)
-    [ -f "$source/CMakeLists.txt" ] || die "$(basename "$1") holds no $(basename "$source")/CMakeLists.txt"
-}
-
