@@ -59,7 +59,7 @@ build_release() {
         options=$(build_options "$entry")
         tree=$work/$architecture/$(basename "$tarball" .tar.gz)
         begin_step "the $architecture build"
-        rm -rf --one-file-system "$work/$architecture"
+        rm -rf --one-file-system "${work:?}/$architecture"
         mkdir -p "$work/$architecture"
         tar -xzf "$tarball" -C "$work/$architecture"
         echo "+ dpkg-buildpackage -us -uc -b $options"
