@@ -70,5 +70,7 @@ build_release() {
     done
     begin_step mergechanges
     changes=${name}_$(dpkg-parsechangelog -l "$tree/debian/changelog" -SVersion)_multi.changes
-    (cd "$work/out" && mergechanges -f "${each_changes[@]}" && rm "${each_changes[@]}")
+    # Its scratch files go here, named from it: it takes a TMPDIR with a
+    # space (a checkout's) for two paths.
+    (cd "$work/out" && TMPDIR=. mergechanges -f "${each_changes[@]}" && rm "${each_changes[@]}")
 }
