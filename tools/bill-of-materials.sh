@@ -60,6 +60,12 @@ write_sbom() {
         def id(s): "SPDXRef-" + (s | gsub("[^A-Za-z0-9.-]"; "-"));
         def component_id: id(.[1] + "-deb-" + .[2] + "-" + .[3]);
         def dependency_id: id(.[1] + "-depends-" + .[2]);
+        # What every element says alike: no download location, files or
+        # copyright text of its own.
+        def package(name; spdx_id; version): {name: name, SPDXID: spdx_id, versionInfo: version,
+            downloadLocation: "NOASSERTION", filesAnalyzed: false, licenseDeclared: "NOASSERTION",
+            copyrightText: "NOASSERTION"};
+        def purl(locator): {referenceCategory: "PACKAGE-MANAGER", referenceType: "purl", referenceLocator: locator};
         # Each licence once, a compound one in brackets.
         def all_of(list): [list[] | split(" AND ")[]] | unique
             | map(if test(" ") then "(" + . + ")" else . end) | join(" AND ");
@@ -78,49 +84,26 @@ write_sbom() {
                 created: $created,
                 creators: ["Organization: " + $authors, "Tool: " + $name + "-tools-release-" + $version]
             },
-            packages: ([$downloads[] | .[1] as $file | {
-                    name: $file,
-                    SPDXID: id("download-" + $file),
-                    versionInfo: $version,
+            packages: ([$downloads[] | .[1] as $file | package($file; id("download-" + $file); $version) + {
                     packageFileName: $file,
-                    downloadLocation: "NOASSERTION",
-                    filesAnalyzed: false,
                     checksums: [{algorithm: "SHA256", checksumValue: .[2]}],
                     licenseConcluded: all_of(["MIT"] + [$components[] | select(.[1] == $file) | .[7]]),
                     licenseDeclared: "MIT",
-                    copyrightText: "NOASSERTION",
                     supplier: ("Organization: " + $authors),
-                    externalRefs: [{referenceCategory: "PACKAGE-MANAGER", referenceType: "purl",
-                        referenceLocator: $purls[$file]}]
+                    externalRefs: [purl($purls[$file])]
                 }]
-                + [$components[] | {
-                    name: .[2],
-                    SPDXID: component_id,
-                    versionInfo: .[4],
+                + [$components[] | package(.[2]; component_id; .[4]) + {
                     supplier: "Organization: Debian",
-                    downloadLocation: "NOASSERTION",
-                    filesAnalyzed: false,
                     sourceInfo: ("built from the Debian source package " + .[5] + " " + .[6]),
                     licenseConcluded: all_of([.[7]]),
-                    licenseDeclared: "NOASSERTION",
-                    copyrightText: "NOASSERTION",
                     comment: ("The program in " + .[1] + " contains code of this package, as its notice says"),
-                    externalRefs: [{referenceCategory: "PACKAGE-MANAGER", referenceType: "purl",
-                        referenceLocator: ("pkg:deb/debian/" + .[2] + "@" + (.[4] | @uri) + "?arch=" + .[3])}]
+                    externalRefs: [purl("pkg:deb/debian/" + .[2] + "@" + (.[4] | @uri) + "?arch=" + .[3])]
                 }]
-                + [$dependencies[] | {
-                    name: .[2],
-                    SPDXID: dependency_id,
-                    versionInfo: .[4],
+                + [$dependencies[] | package(.[2]; dependency_id; .[4]) + {
                     supplier: "Organization: Debian",
-                    downloadLocation: "NOASSERTION",
-                    filesAnalyzed: false,
                     licenseConcluded: "NOASSERTION",
-                    licenseDeclared: "NOASSERTION",
-                    copyrightText: "NOASSERTION",
                     comment: (.[1] + " needs this package installed to run, as its Depends says; it was built against this version, and is not contained in it"),
-                    externalRefs: [{referenceCategory: "PACKAGE-MANAGER", referenceType: "purl",
-                        referenceLocator: ("pkg:deb/debian/" + .[2] + "@" + (.[4] | @uri) + "?arch=" + .[3])}]
+                    externalRefs: [purl("pkg:deb/debian/" + .[2] + "@" + (.[4] | @uri) + "?arch=" + .[3])]
                 }]),
             relationships: ([$downloads[] | {spdxElementId: "SPDXRef-DOCUMENT", relationshipType: "DESCRIBES",
                     relatedSpdxElement: id("download-" + .[1])}]

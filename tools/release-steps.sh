@@ -1,7 +1,6 @@
-# What tools/release (which makes a release), tools/sign-release (which
-# signs one) and tools/check-release (which rebuilds one) share: the
-# builds, the packages the release itself runs, and the build of every
-# download from the source package. Sourced by them, and by CI. Each of
+# What tools/release (which makes a release) and tools/check-release
+# (which rebuilds one) share: the builds, the packages the release itself
+# runs, and the build of every download from the source package. Sourced by them, and by CI. Each of
 # those runs with set -euo pipefail and inherit_errexit, which the
 # functions here rely on.
 
