@@ -41,7 +41,7 @@ my @sources = (
     # are built from, and what the package says of all its files.
     {source => qr/^mingw-w64$/, stanzas => sub { grep { $_ eq '*' || m{^mingw-w64-crt/} } @_ }},
     {source => qr/^gcc-(?:\d+(?:-cross)?|mingw-w64)$/, spdx => 'GPL-3.0-or-later WITH GCC-exception-3.1',
-        reason => "libgcc, the C++ run-time and the start files (crtbegin, crtend) are under GCC's "
+        reason => "GCC's run-time libraries (libgcc, and libstdc++ for C++) and its start files (crtbegin, crtend) are under GCC's "
             . 'Runtime Library Exception, which asks nothing of a program that links them.'},
     {source => qr/^glibc$/, spdx => 'LGPL-2.1-or-later',
         reason => 'the program links the shared C library dynamically; what it links statically (its '
@@ -166,7 +166,7 @@ for my $key (sort { $package{$a}[0] cmp $package{$b}[0] || $a cmp $b } keys %pac
     my ($name, $architecture, $version, $source, $source_version) = @{$package{$key}};
     my ($entry) = grep { $source =~ $_->{source} } @sources;
     $entry or fail("a part from any other package: $files_of{$key}[0], of $key (source package $source)");
-    my @lines = lines('', '', "$name ($architecture) $version, from Debian's source package $source $source_version");
+    my @lines = ("$name ($architecture) $version", "From Debian's source package $source $source_version");
     my $spdx = $entry->{spdx};
     if (!$entry->{stanzas}) {
         push @lines, "Licence: $spdx", lines('', '', "It needs no notice: $entry->{reason}");
@@ -189,7 +189,7 @@ for my $key (sort { $package{$a}[0] cmp $package{$b}[0] || $a cmp $b } keys %pac
         close $fh;
         # A stanza's text is its own, else each of its licences', else
         # Debian's copy; the notice gives each text once, after every stanza
-        # that has it.
+        # that has it, each of which names its licence, as in the file.
         my (@texts, %stanzas_of, @terms);
         for (@stanzas) {
             my ($files, $holders, $licence, $body) = @$_;
@@ -201,13 +201,17 @@ for my $key (sort { $package{$a}[0] cmp $package{$b}[0] || $a cmp $b } keys %pac
                 "License: $_\n" . join '', map { /\S/ ? "  $_\n" : "\n" } split /\n/, $words;
             } defined $body ? $licence : split / (?:and|or) /i, $licence;
             push @texts, $text unless $stanzas_of{$text};
-            push @{$stanzas_of{$text}}, lines('Files: ', '       ', join ' ', split ' ', $files),
-                'Copyright: ' . join "\n           ", map { s/^\s+//r } split /\n/, $holders;
+            push @{$stanzas_of{$text}}, ['', lines('Files: ', '       ', join ' ', split ' ', $files),
+                'Copyright: ' . join("\n           ", map { s/^\s+//r } split /\n/, $holders), "License: $licence"];
             push @terms, terms($licence);
         }
         $spdx = join ' AND ', uniq sort @terms;
         push @lines, lines('Licence: ', '  ', $spdx), "Its notices, from $copyright:",
-            map { ('', @{$stanzas_of{$_}}, split /\n/, $_) } @texts;
+            map {
+                my @group = @{$stanzas_of{$_}};
+                @group == 1 ? (@{$group[0]}[0 .. $#{$group[0]} - 1], split /\n/, $_)
+                    : ((map { @$_ } @group), '', 'The text of that licence, for the ' . @group . ' stanzas above:', split /\n/, $_);
+            } @texts;
     }
     push @rows, join("\t", $name, $architecture, $version, $source, $source_version, $spdx) . "\n";
     push @blocks, ['', @lines];
