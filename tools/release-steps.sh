@@ -20,9 +20,10 @@ build_options() {
     echo "-a${1%%:*}${profiles:+ -P$profiles}"
 }
 # What the release runs besides the builds' own Build-Depends: mergechanges
-# (devscripts), lintian, and jq for the bill of materials. check-release
-# runs all but lintian.
-release_packages="devscripts, jq, lintian"
+# (devscripts) and jq for the bill of materials, which check-release runs
+# too, and lintian.
+rebuild_packages="devscripts, jq"
+release_packages="$rebuild_packages, lintian"
 # The architectures that dpkg must know besides amd64: the arm64 build's,
 # and those that debian/control names a package of.
 # shellcheck disable=SC2034 # read by the scripts that source this
