@@ -1,76 +1,84 @@
-# What tools/release (which makes a release) and tools/check-release
-# (which rebuilds one) share: the builds, the packages the release itself
-# runs, and the build of every download from the source package. Sourced by them, and by CI. Each of
-# those runs with set -euo pipefail and inherit_errexit, which the
-# functions here rely on.
+# What tools/release and tools/check-release share: the builds of a
+# release, the packages they need, and the build of every download. Sourced
+# by them, from the top of the tree, and by CI; each runs with set -euo
+# pipefail and inherit_errexit, which the functions here rely on.
 
 # shellcheck disable=SC2034 # read by the scripts that source this
 name=distinct-digits
-# The builds of a release, on an amd64 machine: "ARCHITECTURE:PROFILES",
-# the host architecture and build profiles of each. The amd64 one also
-# builds the downloads that are no .deb (debian/rules). build_options
-# turns one into the options that dpkg-buildpackage and dpkg-checkbuilddeps
-# both take, with the profiles in $extra_profiles too (check-release's
-# nocheck).
-release_builds=(amd64:pkg.distinct-digits.downloads arm64:)
-extra_profiles=
-build_options() {
-    local profiles=${1#*:}
-    profiles=${profiles:+$profiles${extra_profiles:+,}}$extra_profiles
-    echo "-a${1%%:*}${profiles:+ -P$profiles}"
-}
-# What the release runs besides the builds' own Build-Depends: mergechanges
-# (devscripts) and jq for the bill of materials, which check-release runs
-# too, and lintian.
+# What a release runs besides the builds' Build-Depends: mergechanges
+# (devscripts) and jq for the bill of materials, which the check runs too,
+# and lintian, which only the release runs.
 rebuild_packages="devscripts, jq"
 release_packages="$rebuild_packages, lintian"
-# The architectures that dpkg must know besides amd64: the arm64 build's,
-# and those that debian/control names a package of.
-# shellcheck disable=SC2034 # read by the scripts that source this
-foreign_architectures=$(sed -n 's/^ [^ :]*:\([a-z0-9]*\).*/\1/p' \
-    "$(dirname "${BASH_SOURCE[0]}")/../debian/control" | grep -vx native | sort -u)
+# Every step of a build runs with these variables alone, and HOME.
+clean_variables=(PATH=/usr/bin:/bin:/usr/sbin:/sbin LC_ALL=C)
 
-die() {
-    echo "tools/${0##*/}: $*" >&2
-    exit 1
+# build_options ARCHITECTURE [PROFILE]: what dpkg-buildpackage and
+# dpkg-checkbuilddeps take for the release's build for ARCHITECTURE, amd64
+# or arm64, with the build profile PROFILE (the check's nocheck) too. The
+# amd64 build also makes the downloads that are no .deb (debian/rules).
+build_options() {
+    local profiles=${2-}
+    if [ "$1" = amd64 ]; then
+        profiles=pkg.distinct-digits.downloads${profiles:+,$profiles}
+    else
+        echo -n "-a$1 "
+    fi
+    echo "${profiles:+-P$profiles}"
 }
 
-# begin_step STEP: the step that runs now, for the last line of a release
-# that fails in it.
-begin_step() {
-    # shellcheck disable=SC2154 # work is set by the script that sources this
-    echo "$1" >"$work/step"
-}
-
-# build_release TARBALL CHANGES-OPTION...: every download, built from the
-# source package TARBALL: for each of release_builds, dpkg-buildpackage in a
-# copy of its own unpacked in $work/ARCHITECTURE, with the CHANGES-OPTIONs
-# for dpkg-genchanges; then mergechanges joins their .changes. Leaves in
-# $work/out the joined .changes, whose name is $changes, and every file
-# that it names, and nothing else.
-build_release() {
-    local tarball=$1 entry architecture options tree each_changes=()
-    shift
-    local changes_options=("${@/#/--changes-option=}")
-    rm -rf --one-file-system "$work/out"
-    mkdir -p "$work/out"
-    for entry in "${release_builds[@]}"; do
-        architecture=${entry%%:*}
-        options=$(build_options "$entry")
-        tree=$work/$architecture/$(basename "$tarball" .tar.gz)
-        begin_step "the $architecture build"
-        rm -rf --one-file-system "${work:?}/$architecture"
-        mkdir -p "$work/$architecture"
-        tar -xzf "$tarball" -C "$work/$architecture"
-        echo "+ dpkg-buildpackage -us -uc -b $options"
-        # shellcheck disable=SC2086 # the build's options, a word each
-        (cd "$tree" && dpkg-buildpackage -us -uc -b $options "${changes_options[@]}")
-        each_changes+=("$(cd "$work/$architecture" && echo ./*.changes)")
-        (cd "$work/$architecture" && dcmd cp "${each_changes[-1]}" "$work/out/")
+# missing_packages PROFILE PACKAGES: what both builds (with PROFILE) and
+# the tools in PACKAGES need and this machine lacks, a package a line, each
+# once, with :arm64 where the arm64 build needs arm64's (a library, which
+# is Multi-Arch: same).
+missing_packages() {
+    local build why item items=()
+    command -v dpkg-checkbuilddeps >/dev/null || { echo "dpkg-dev"; return 0; }
+    for build in amd64 arm64 tools; do
+        if [ "$build" = tools ]; then
+            why=$(env -i "${clean_variables[@]}" dpkg-checkbuilddeps -d "$2" /dev/null 2>&1) && continue
+        else
+            # shellcheck disable=SC2046 # the build's options, a word each
+            why=$(env -i "${clean_variables[@]}" dpkg-checkbuilddeps -I $(build_options "$build" "$1") \
+                debian/control 2>&1) && continue
+        fi
+        [[ $why == *"nmet build dependencies: "* ]] || { echo "$why" >&2; return 1; }
+        why=${why##*nmet build dependencies: }
+        while [[ $why =~ ^([^ ]+)( \([^\)]*\))?\ ?(.*)$ ]]; do
+            item=${BASH_REMATCH[1]} why=${BASH_REMATCH[3]}
+            if [ "$build" = arm64 ] && [[ $item != *:* ]] &&
+                apt-cache show --no-all-versions "$item" 2>/dev/null | grep -qx 'Multi-Arch: same'; then
+                item+=:arm64
+            fi
+            items+=("$item${BASH_REMATCH[2]}")
+        done
     done
-    begin_step mergechanges
-    changes=${name}_$(dpkg-parsechangelog -l "$tree/debian/changelog" -SVersion)_multi.changes
-    # Its scratch files go here, named from it: it takes a TMPDIR with a
-    # space (a checkout's) for two paths.
-    (cd "$work/out" && TMPDIR=. mergechanges -f "${each_changes[@]}" && rm "${each_changes[@]}")
+    [ ${#items[@]} = 0 ] || printf '%s\n' "${items[@]}" | sort -u
+}
+
+# build_release WORK PROFILE CHANGES-OPTION: every download of the tree in
+# WORK/amd64, built as the release builds it, with the build profile
+# PROFILE too. dpkg-buildpackage builds the source package and the amd64
+# downloads there, then the arm64 .deb in WORK/arm64 from that source
+# package; mergechanges joins their .changes, given CHANGES-OPTION, into
+# WORK/out, which then holds it and every file it names, and nothing else.
+build_release() {
+    local work=$1 build version
+    version=$(cd "$work"/amd64/*/ && dpkg-parsechangelog -SVersion)
+    for build in amd64 arm64; do
+        if [ "$build" = arm64 ]; then
+            mkdir "$work/arm64"
+            tar -xf "$work/amd64/${name}_$version.tar.xz" -C "$work/arm64"
+        fi
+        echo "+ dpkg-buildpackage -us -uc $(build_options "$build" "$2")"
+        # shellcheck disable=SC2046 # the build's options, a word each
+        (cd "$work/$build/$name-$version" && dpkg-buildpackage -us -uc $([ "$build" = amd64 ] || echo -B) \
+            $(build_options "$build" "$2") --changes-option="$3")
+    done
+    mkdir "$work/out"
+    (cd "$work/amd64" && dcmd cp "${name}_${version}_amd64.changes" "$work/out/")
+    (cd "$work/arm64" && dcmd cp "${name}_${version}_arm64.changes" "$work/out/")
+    # Its scratch files go beside the .changes: it cannot take a TMPDIR
+    # with a space in it.
+    (cd "$work/out" && TMPDIR=. mergechanges -f ./*_amd64.changes ./*_arm64.changes && rm ./*_amd64.changes ./*_arm64.changes)
 }
