@@ -72,8 +72,13 @@ build_release() {
         fi
         echo "+ dpkg-buildpackage -us -uc $(build_options "$build" "$2")"
         # shellcheck disable=SC2046 # the build's options, a word each
-        (cd "$work/$build/$name-$version" && dpkg-buildpackage -us -uc $([ "$build" = amd64 ] || echo -B) \
-            $(build_options "$build" "$2") --changes-option="$3")
+        # The arm64 build is binary-only, and its C compiler is the arm64
+        # one, which dpkg-architecture would otherwise warn is not.
+        (cd "$work/$build/$name-$version" && if [ "$build" = amd64 ]; then
+            dpkg-buildpackage -us -uc $(build_options "$build" "$2") --changes-option="$3"
+        else
+            CC=aarch64-linux-gnu-gcc dpkg-buildpackage -us -uc -B $(build_options "$build" "$2") --changes-option="$3"
+        fi)
     done
     mkdir "$work/out"
     (cd "$work/amd64" && dcmd cp "${name}_${version}_amd64.changes" "$work/out/")
