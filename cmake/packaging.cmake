@@ -50,41 +50,30 @@ set(DISTINCT_DIGITS_PACKAGE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}-${package_p
 
 # A package build (the presets that ship, and debian/rules, set
 # DISTINCT_DIGITS_PACKAGE) names what the program links in: after each
-# link, cmake/notice.pl reads the linker's map and writes the notice that
-# the package carries beside the licence, linked-packages.tsv for the bill
-# of materials, and for the .deb its copyright file (debian/copyright with
-# the linked packages added). It asks dpkg which Debian package each part is
-# from and reads their copyright files with Dpkg's own Perl modules, so it
-# needs a Debian system and a GNU-style linker. A plain build makes no
+# link, cmake/notice.sh reads the linker's map and writes the notice that
+# the package carries beside the licence, and linked-packages.tsv for the
+# bill of materials. It asks dpkg which Debian package each part is from,
+# so it needs a Debian system and a GNU-style linker. The .deb installs
+# neither: its copyright file is debian/copyright. A plain build makes no
 # notice and so no package.
 option(DISTINCT_DIGITS_PACKAGE
     "Build for a package: make the notice of what the program links in" OFF)
 if(WIN32)
     set(notice NOTICE.txt)
+    set(notice_arguments ${notice} LICENSE.txt crlf)
 else()
     set(notice NOTICE)
+    set(notice_arguments ${notice} LICENSE lf)
 endif()
 if(DISTINCT_DIGITS_PACKAGE)
     find_program(DPKG_QUERY_PROGRAM dpkg-query)
-    find_program(PERL_PROGRAM perl)
-    if(PERL_PROGRAM)
-        # Dpkg's Perl modules come with libdpkg-perl (which dpkg-dev brings).
-        execute_process(COMMAND ${PERL_PROGRAM} -MDpkg::Control::HashCore -e 1
-            RESULT_VARIABLE dpkg_perl OUTPUT_QUIET ERROR_QUIET)
-    endif()
-    if(NOT DPKG_QUERY_PROGRAM OR NOT dpkg_perl STREQUAL "0" OR MSVC)
-        message(FATAL_ERROR "A package build (DISTINCT_DIGITS_PACKAGE) needs dpkg-query, perl "
-            "with Dpkg's modules (libdpkg-perl) and a GNU-style linker: a Debian system's.")
-    endif()
-    if(WIN32)
-        set(notice_arguments ${notice} LICENSE.txt crlf)
-    elseif(DISTINCT_DIGITS_STATIC)
-        set(notice_arguments ${notice} LICENSE lf)
-    else()
-        set(notice_arguments ${notice} LICENSE lf ${PROJECT_SOURCE_DIR}/debian/copyright)
+    find_program(BASH_PROGRAM bash)
+    if(NOT DPKG_QUERY_PROGRAM OR NOT BASH_PROGRAM OR MSVC)
+        message(FATAL_ERROR "A package build (DISTINCT_DIGITS_PACKAGE) needs dpkg-query, bash "
+            "and a GNU-style linker: a Debian system's.")
     endif()
     add_custom_command(TARGET distinct-digits POST_BUILD
-        COMMAND ${PERL_PROGRAM} ${PROJECT_SOURCE_DIR}/cmake/notice.pl
+        COMMAND ${BASH_PROGRAM} ${PROJECT_SOURCE_DIR}/cmake/notice.sh
             distinct-digits.map ${PROJECT_BINARY_DIR} ${notice_arguments}
         WORKING_DIRECTORY ${PROJECT_BINARY_DIR} VERBATIM)
 endif()
@@ -119,8 +108,8 @@ else()
     install(FILES ${PROJECT_BINARY_DIR}/distinct-digits.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     # The README and licence as they are, for every install but Debian's,
-    # whose copyright file holds the licence and the notice (debian/rules
-    # installs the program's component alone).
+    # whose copyright file holds the licence (debian/rules installs the
+    # program's component alone).
     install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs)
     set(notice_destination ${CMAKE_INSTALL_DOCDIR})
     set(CPACK_GENERATOR TGZ)

@@ -94,6 +94,11 @@ write_sbom() {
                     relatedSpdxElement: id(.[1] + "-deb-" + .[2] + "-" + .[3])}]
                 + [$dependencies[] | {spdxElementId: id(.[1] + "-depends-" + .[2]),
                     relationshipType: "RUNTIME_DEPENDENCY_OF", relatedSpdxElement: id("download-" + .[1])}]
-                | unique)
+                | unique),
+            # A licence that SPDX does not list: its text is in the copyright
+            # file of the package, which the notice carries whole.
+            hasExtractedLicensingInfos: ([$components[] | .[7] | scan("LicenseRef-[A-Za-z0-9.-]+")] | unique
+                | map({licenseId: ., name: sub("^LicenseRef-"; ""), extractedText: ("The text of " + .
+                    + " is in the copyright file of each Debian package that a download contains under it, which the notice of that download carries whole.")}))
         }' <"$rows"
 }
