@@ -87,3 +87,36 @@ build_release() {
     # with a space in it.
     (cd "$work/out" && TMPDIR=. mergechanges -f ./*_amd64.changes ./*_arm64.changes && rm ./*_amd64.changes ./*_arm64.changes)
 }
+
+# source_tree COMMIT DIR: the tree of this clone's COMMIT in DIR, as the
+# release packs it: archived from a bare clone of it, whose git reads no
+# setting of the caller's, nor the clone's own .git/info/attributes, and
+# with line ends and modes fixed, so that nothing changes a byte.
+source_tree() {
+    local bare
+    bare=$(mktemp -d)
+    mkdir -p "$2"
+    (
+        export HOME=$bare GIT_CONFIG_NOSYSTEM=1
+        git clone --quiet --bare . "$bare/clone.git"
+        git -C "$bare/clone.git" -c core.autocrlf=false -c core.eol=lf -c tar.umask=0022 \
+            archive --format=tar "$1" | tar -x -C "$2"
+    )
+    rm -rf --one-file-system "$bare"
+}
+
+# build_downloads WORK COMMIT PROFILE: COMMIT built as a release, with the
+# build profile PROFILE too: every download, the .changes and .buildinfo
+# files that record them, the bill of materials and SHA256SUMS, in WORK/out.
+build_downloads() {
+    local version
+    version=$(git show "$2:debian/changelog" | dpkg-parsechangelog -l- -SVersion)
+    echo "+ the source tree of commit $2"
+    source_tree "$2" "$1/amd64/$name-$version"
+    build_release "$1" "$3" "-DX-Commit=$2"
+    echo "+ the bill of materials and SHA256SUMS"
+    # shellcheck source=bill-of-materials.sh
+    source tools/bill-of-materials.sh
+    write_sbom "$1" "$2" >"$1/out/$name-$version.spdx.json"
+    (cd "$1/out" && sha256sum -- * >SHA256SUMS)
+}
