@@ -1,7 +1,8 @@
-# What tools/release and tools/check-release share: the builds of a
-# release, the packages they need, and the build of every download. Sourced
-# by them, from the top of the tree, and by CI; each runs with set -euo
-# pipefail and inherit_errexit, which the functions here rely on.
+# What tools/release and tools/check-release share: the source tree and
+# the builds of a release, the packages they need, and the build of every
+# download. Sourced by them, from the top of the tree, and by CI; each runs
+# with set -euo pipefail and inherit_errexit, which the functions here rely
+# on.
 
 # shellcheck disable=SC2034 # read by the scripts that source this
 name=distinct-digits
@@ -12,6 +13,23 @@ rebuild_packages="devscripts, jq"
 release_packages="$rebuild_packages, lintian"
 # Every step of a build runs with these variables alone, and HOME.
 clean_variables=(PATH=/usr/bin:/bin:/usr/sbin:/sbin LC_ALL=C)
+
+# source_tree COMMIT DIR: the tree of COMMIT, of the clone in the current
+# folder, unpacked into DIR as a release packs it. git archive would read
+# the clone's .git/info/attributes and the caller's settings (the system's,
+# HOME's, the environment's), so it runs in a bare clone of the commit
+# alone, made in TMPDIR for it, with the clean variables, a HOME of its own
+# and line ends and modes fixed: nothing but the commit changes a byte.
+source_tree() {
+    local scratch bare
+    scratch=$(mktemp -d)
+    bare=(env -i "${clean_variables[@]}" HOME="$scratch" GIT_CONFIG_NOSYSTEM=1 git --git-dir="$scratch/commit.git")
+    "${bare[@]}" init -q --bare
+    "${bare[@]}" fetch -q --no-tags --depth=1 "$PWD" "$1"
+    "${bare[@]}" -c core.autocrlf=false -c core.eol=lf -c tar.umask=0022 archive --format=tar FETCH_HEAD |
+        tar -x -C "$2"
+    rm -rf --one-file-system "$scratch"
+}
 
 # build_options ARCHITECTURE [PROFILE]: what dpkg-buildpackage and
 # dpkg-checkbuilddeps take for the release's build for ARCHITECTURE, amd64
