@@ -14,23 +14,6 @@ release_packages="$rebuild_packages, lintian"
 # Every step of a build runs with these variables alone, and HOME.
 clean_variables=(PATH=/usr/bin:/bin:/usr/sbin:/sbin LC_ALL=C)
 
-# source_tree COMMIT DIR: the tree of COMMIT, of the clone in the current
-# folder, unpacked into DIR as a release packs it. git archive would read
-# the clone's .git/info/attributes and the caller's settings (the system's,
-# HOME's, the environment's), so it runs in a bare clone of the commit
-# alone, made in TMPDIR for it, with the clean variables, a HOME of its own
-# and line ends and modes fixed: nothing but the commit changes a byte.
-source_tree() {
-    local scratch bare
-    scratch=$(mktemp -d)
-    bare=(env -i "${clean_variables[@]}" HOME="$scratch" GIT_CONFIG_NOSYSTEM=1 git --git-dir="$scratch/commit.git")
-    "${bare[@]}" init -q --bare
-    "${bare[@]}" fetch -q --no-tags --depth=1 "$PWD" "$1"
-    "${bare[@]}" -c core.autocrlf=false -c core.eol=lf -c tar.umask=0022 archive --format=tar FETCH_HEAD |
-        tar -x -C "$2"
-    rm -rf --one-file-system "$scratch"
-}
-
 # build_options ARCHITECTURE [PROFILE]: what dpkg-buildpackage and
 # dpkg-checkbuilddeps take for the release's build for ARCHITECTURE, amd64
 # or arm64, with the build profile PROFILE (the check's nocheck) too. The
@@ -104,4 +87,23 @@ build_release() {
     # Its scratch files go beside the .changes: it cannot take a TMPDIR
     # with a space in it.
     (cd "$work/out" && TMPDIR=. mergechanges -f ./*_amd64.changes ./*_arm64.changes && rm ./*_amd64.changes ./*_arm64.changes)
+}
+
+# source_tree COMMIT DIR: the tree of COMMIT, of the clone in the current
+# folder, unpacked into DIR (made if need be) as a release packs it. git
+# archive would read the clone's .git/info/attributes and the caller's
+# settings (the system's, HOME's, the environment's), so it runs in a bare
+# clone of the commit alone, made in TMPDIR for it, with the clean
+# variables, a HOME of its own and line ends and modes fixed: nothing but
+# the commit changes a byte.
+source_tree() {
+    local scratch bare
+    scratch=$(mktemp -d)
+    mkdir -p "$2"
+    bare=(env -i "${clean_variables[@]}" HOME="$scratch" GIT_CONFIG_NOSYSTEM=1 git --git-dir="$scratch/commit.git")
+    "${bare[@]}" init -q --bare
+    "${bare[@]}" fetch -q --no-tags --depth=1 "$PWD" "$1"
+    "${bare[@]}" -c core.autocrlf=false -c core.eol=lf -c tar.umask=0022 archive --format=tar FETCH_HEAD |
+        tar -x -C "$2"
+    rm -rf --one-file-system "$scratch"
 }
