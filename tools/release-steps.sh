@@ -8,9 +8,9 @@
 name=distinct-digits
 # What a release runs besides the builds' Build-Depends: mergechanges
 # (devscripts) and jq for the bill of materials, which the check runs too,
-# and lintian, which only the release runs.
+# and lintian and python3-jsonschema, which only the release runs.
 rebuild_packages="devscripts, jq"
-release_packages="$rebuild_packages, lintian"
+release_packages="$rebuild_packages, lintian, python3-jsonschema"
 # Every step of a build runs with these variables alone, and HOME.
 clean_variables=(PATH=/usr/bin:/bin:/usr/sbin:/sbin LC_ALL=C)
 
@@ -28,12 +28,11 @@ build_options() {
     echo "${profiles:+-P$profiles}"
 }
 
-# missing_packages PROFILE PACKAGES: what both builds (with PROFILE) and
-# the tools in PACKAGES need and this machine lacks, a package a line, each
-# once, with :arm64 where the arm64 build needs arm64's (a library, which
-# is Multi-Arch: same).
+# missing_packages PROFILE PACKAGES: what each build (with PROFILE) and the
+# tools in PACKAGES need and this machine lacks, in dpkg-checkbuilddeps'
+# own words, a line for each that lacks something.
 missing_packages() {
-    local build why item items=()
+    local build why
     command -v dpkg-checkbuilddeps >/dev/null || { echo "dpkg-dev"; return 0; }
     for build in amd64 arm64 tools; do
         if [ "$build" = tools ]; then
@@ -44,17 +43,8 @@ missing_packages() {
                 debian/control 2>&1) && continue
         fi
         [[ $why == *"nmet build dependencies: "* ]] || { echo "$why" >&2; return 1; }
-        why=${why##*nmet build dependencies: }
-        while [[ $why =~ ^([^ ]+)( \([^\)]*\))?\ ?(.*)$ ]]; do
-            item=${BASH_REMATCH[1]} why=${BASH_REMATCH[3]}
-            if [ "$build" = arm64 ] && [[ $item != *:* ]] &&
-                apt-cache show --no-all-versions "$item" 2>/dev/null | grep -qx 'Multi-Arch: same'; then
-                item+=:arm64
-            fi
-            items+=("$item${BASH_REMATCH[2]}")
-        done
+        echo "$build: ${why##*nmet build dependencies: }"
     done
-    [ ${#items[@]} = 0 ] || printf '%s\n' "${items[@]}" | sort -u
 }
 
 # build_release WORK PROFILE CHANGES-OPTION: every download of the tree in
