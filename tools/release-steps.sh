@@ -30,7 +30,8 @@ build_options() {
 
 # missing_packages PROFILE PACKAGES: what each build (with PROFILE) and the
 # tools in PACKAGES need and this machine lacks, in dpkg-checkbuilddeps'
-# own words, a line for each that lacks something.
+# own words, a line for each that lacks something (or that it could not
+# check: its words say why).
 missing_packages() {
     local build why
     command -v dpkg-checkbuilddeps >/dev/null || { echo "dpkg-dev"; return 0; }
@@ -42,8 +43,7 @@ missing_packages() {
             why=$(env -i "${clean_variables[@]}" dpkg-checkbuilddeps -I $(build_options "$build" "$1") \
                 debian/control 2>&1) && continue
         fi
-        [[ $why == *"nmet build dependencies: "* ]] || { echo "$why" >&2; return 1; }
-        echo "$build: ${why##*nmet build dependencies: }"
+        echo "$build: ${why#dpkg-checkbuilddeps: error: }"
     done
 }
 
