@@ -10,12 +10,12 @@
 # install. cmake/repack.cmake packs each CPack package again, so that it
 # comes out the same wherever it is made.
 
-# Every date in what is built is the last commit's, never the day of the
-# build, so that a release rebuilds to the same bytes: SOURCE_DATE_EPOCH
-# when it is set (dpkg-buildpackage sets it from debian/changelog), else
-# the last commit's time, else the time the files were packed with. This
-# is the one place that decides it; string(TIMESTAMP) reads it from the
-# environment, and the packages get it through
+# Every date in what is built is fixed, never the day of the build, so
+# that a release rebuilds to the same bytes: SOURCE_DATE_EPOCH when it is
+# set (dpkg-buildpackage sets it from debian/changelog: a release's date is
+# its entry's), else the last commit's time, else the time the files were
+# packed with. This is the one place that decides it; string(TIMESTAMP)
+# reads it from the environment, and the packages get it through
 # CPACK_DISTINCT_DIGITS_SOURCE_DATE_EPOCH.
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
     set(source_date_epoch "$ENV{SOURCE_DATE_EPOCH}")
@@ -136,7 +136,6 @@ else()
     install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs)
     set(notice_destination ${CMAKE_INSTALL_DOCDIR})
     set(CPACK_GENERATOR TGZ)
-    set(CPACK_STRIP_FILES ON)
 endif()
 if(DISTINCT_DIGITS_PACKAGE)
     install(FILES ${PROJECT_BINARY_DIR}/${notice} DESTINATION ${notice_destination} COMPONENT docs)

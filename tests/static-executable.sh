@@ -1,7 +1,7 @@
 # The static Linux program needs nothing but a kernel: a static-pie, so
-# that its address layout stays random, under 100 kB, with a read-only
-# relocation segment and every symbol bound at start. It only reads the
-# file, so the program never runs.
+# that its address layout stays random, with a read-only relocation
+# segment and every symbol bound at start. It only reads the file, so the
+# program never runs. Its size target is bench/run's.
 #
 #     bash static-executable.sh READELF EXECUTABLE
 #
@@ -14,7 +14,6 @@ readelf=$1 executable=$2
 failed=0
 
 described=$(file -b "$executable") || { echo "FAIL: file cannot read $executable"; exit 1; }
-size=$(stat -c %s "$executable")
 segments=$("$readelf" -lW "$executable") || { echo "FAIL: $readelf -lW cannot read $executable"; exit 1; }
 dynamic=$("$readelf" -d "$executable") || { echo "FAIL: $readelf -d cannot read $executable"; exit 1; }
 
@@ -27,7 +26,6 @@ check() { # NAME COMMAND...: COMMAND is true
     fi
 }
 check "file says static-pie linked ($described)" grep -qF 'static-pie linked' <<<"$described"
-check "$size bytes, under 100000" [ "$size" -lt 100000 ]
 check "a GNU_RELRO segment" grep -qE '^ *GNU_RELRO ' <<<"$segments"
 check "BIND_NOW in FLAGS" grep -qE '\(FLAGS\) +(.* )?BIND_NOW( |$)' <<<"$dynamic"
 exit "$failed"

@@ -1,15 +1,16 @@
-# What tools/release and tools/check-release share: the builds of a
-# release, the packages they need, and the build of every download. Sourced
-# by them, from the top of the tree, and by CI; each runs with set -euo
-# pipefail and inherit_errexit, which the functions here rely on.
+# What tools/release and tools/check-release share: the source tree and
+# the builds of a release, the packages they need, and the build of every
+# download. Sourced by them, from the top of the tree, and by CI; each runs
+# with set -euo pipefail and inherit_errexit, which the functions here rely
+# on.
 
 # shellcheck disable=SC2034 # read by the scripts that source this
 name=distinct-digits
 # What a release runs besides the builds' Build-Depends: mergechanges
 # (devscripts) and jq for the bill of materials, which the check runs too,
-# and lintian, which only the release runs.
+# and lintian and python3-jsonschema, which only the release runs.
 rebuild_packages="devscripts, jq"
-release_packages="$rebuild_packages, lintian"
+release_packages="$rebuild_packages, lintian, python3-jsonschema"
 # Every step of a build runs with these variables alone, and HOME.
 clean_variables=(PATH=/usr/bin:/bin:/usr/sbin:/sbin LC_ALL=C)
 
@@ -27,12 +28,12 @@ build_options() {
     echo "${profiles:+-P$profiles}"
 }
 
-# missing_packages PROFILE PACKAGES: what both builds (with PROFILE) and
-# the tools in PACKAGES need and this machine lacks, a package a line, each
-# once, with :arm64 where the arm64 build needs arm64's (a library, which
-# is Multi-Arch: same).
+# missing_packages PROFILE PACKAGES: what each build (with PROFILE) and the
+# tools in PACKAGES need and this machine lacks, in dpkg-checkbuilddeps'
+# own words, a line for each that lacks something (or that it could not
+# check: its words say why).
 missing_packages() {
-    local build why item items=()
+    local build why
     command -v dpkg-checkbuilddeps >/dev/null || { echo "dpkg-dev"; return 0; }
     for build in amd64 arm64 tools; do
         if [ "$build" = tools ]; then
@@ -42,18 +43,8 @@ missing_packages() {
             why=$(env -i "${clean_variables[@]}" dpkg-checkbuilddeps -I $(build_options "$build" "$1") \
                 debian/control 2>&1) && continue
         fi
-        [[ $why == *"nmet build dependencies: "* ]] || { echo "$why" >&2; return 1; }
-        why=${why##*nmet build dependencies: }
-        while [[ $why =~ ^([^ ]+)( \([^\)]*\))?\ ?(.*)$ ]]; do
-            item=${BASH_REMATCH[1]} why=${BASH_REMATCH[3]}
-            if [ "$build" = arm64 ] && [[ $item != *:* ]] &&
-                apt-cache show --no-all-versions "$item" 2>/dev/null | grep -qx 'Multi-Arch: same'; then
-                item+=:arm64
-            fi
-            items+=("$item${BASH_REMATCH[2]}")
-        done
+        echo "$build: ${why#dpkg-checkbuilddeps: error: }"
     done
-    [ ${#items[@]} = 0 ] || printf '%s\n' "${items[@]}" | sort -u
 }
 
 # build_release WORK PROFILE CHANGES-OPTION: every download of the tree in
@@ -88,23 +79,6 @@ build_release() {
     (cd "$work/out" && TMPDIR=. mergechanges -f ./*_amd64.changes ./*_arm64.changes && rm ./*_amd64.changes ./*_arm64.changes)
 }
 
-# source_tree COMMIT DIR: the tree of this clone's COMMIT in DIR, as the
-# release packs it: archived from a bare clone of it, whose git reads no
-# setting of the caller's, nor the clone's own .git/info/attributes, and
-# with line ends and modes fixed, so that nothing changes a byte.
-source_tree() {
-    local bare
-    bare=$(mktemp -d)
-    mkdir -p "$2"
-    (
-        export HOME=$bare GIT_CONFIG_NOSYSTEM=1
-        git clone --quiet --bare . "$bare/clone.git"
-        git -C "$bare/clone.git" -c core.autocrlf=false -c core.eol=lf -c tar.umask=0022 \
-            archive --format=tar "$1" | tar -x -C "$2"
-    )
-    rm -rf --one-file-system "$bare"
-}
-
 # build_downloads WORK COMMIT PROFILE: COMMIT built as a release, with the
 # build profile PROFILE too: every download, the .changes and .buildinfo
 # files that record them, the bill of materials and SHA256SUMS, in WORK/out.
@@ -119,4 +93,23 @@ build_downloads() {
     source tools/bill-of-materials.sh
     write_sbom "$1" "$2" >"$1/out/$name-$version.spdx.json"
     (cd "$1/out" && sha256sum -- * >SHA256SUMS)
+}
+
+# source_tree COMMIT DIR: the tree of COMMIT, of the clone in the current
+# folder, unpacked into DIR (made if need be) as a release packs it. git
+# archive would read the clone's .git/info/attributes and the caller's
+# settings (the system's, HOME's, the environment's), so it runs in a bare
+# clone of the commit alone, made in TMPDIR for it, with the clean
+# variables, a HOME of its own and line ends and modes fixed: nothing but
+# the commit changes a byte.
+source_tree() {
+    local scratch bare
+    scratch=$(mktemp -d)
+    mkdir -p "$2"
+    bare=(env -i "${clean_variables[@]}" HOME="$scratch" GIT_CONFIG_NOSYSTEM=1 git --git-dir="$scratch/commit.git")
+    "${bare[@]}" init -q --bare
+    "${bare[@]}" fetch -q --no-tags --depth=1 "$PWD" "$1"
+    "${bare[@]}" -c core.autocrlf=false -c core.eol=lf -c tar.umask=0022 archive --format=tar FETCH_HEAD |
+        tar -x -C "$2"
+    rm -rf --one-file-system "$scratch"
 }
