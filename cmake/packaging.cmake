@@ -101,28 +101,14 @@ else()
     # and time that would change the bytes, and gzip takes no options from
     # a GZIP variable of the caller's.
     unset(ENV{GZIP})
-    # The manual page's EXIT STATUS is README.md's table, a tagged paragraph
-    # for each row, so that the two say the same: "| 1 | writing it failed
-    # |" becomes ".TP", ".B 1", "Writing it failed.", and `code` bold.
-    file(STRINGS ${PROJECT_SOURCE_DIR}/README.md readme_lines)
-    set(DISTINCT_DIGITS_EXIT_STATUS "")
-    set(in_section FALSE)
-    foreach(line IN LISTS readme_lines)
-        if(line MATCHES "^#")
-            string(COMPARE EQUAL "${line}" "## Exit status" in_section)
-        elseif(in_section AND line MATCHES "^\\| ([0-9]+) \\| (.+) \\|$")
-            set(status "${CMAKE_MATCH_1}")
-            string(REGEX REPLACE "`([^`]*)`" "\\\\fB\\1\\\\fR" when "${CMAKE_MATCH_2}")
-            string(SUBSTRING "${when}" 0 1 first)
-            string(SUBSTRING "${when}" 1 -1 rest)
-            string(TOUPPER "${first}" first)
-            string(APPEND DISTINCT_DIGITS_EXIT_STATUS ".TP\n.B ${status}\n${first}${rest}.\n")
-        endif()
-    endforeach()
-    if(NOT DISTINCT_DIGITS_EXIT_STATUS)
-        message(FATAL_ERROR "README.md has no table of statuses under \"## Exit status\" "
-            "for the manual page.")
+    # The manual page's EXIT STATUS is README.md's table of statuses, a
+    # tagged paragraph a row, so that the two say the same.
+    file(STRINGS ${PROJECT_SOURCE_DIR}/README.md exit_statuses REGEX "^\\| [0-9]+ \\| .* \\|\r?$")
+    if(NOT exit_statuses)
+        message(FATAL_ERROR "README.md has no table of exit statuses for the manual page")
     endif()
+    list(TRANSFORM exit_statuses REPLACE "^\\| ([0-9]+) \\| (.*) \\|\r?$" ".TP\n.B \\1\n\\2.\n")
+    string(JOIN "" DISTINCT_DIGITS_EXIT_STATUS ${exit_statuses})
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
     configure_file(doc/distinct-digits.1.in distinct-digits.1 @ONLY)
     execute_process(COMMAND ${GZIP_PROGRAM} -9n INPUT_FILE ${PROJECT_BINARY_DIR}/distinct-digits.1
