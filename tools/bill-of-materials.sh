@@ -4,7 +4,7 @@
 # shellcheck disable=SC2154 # name is release-steps.sh's
 
 # write_sbom WORK COMMIT: the SPDX 2.3 bill of materials of the downloads in
-# WORK/out, built by build_release from COMMIT, on standard output. It is
+# WORK/out, built by build_downloads from COMMIT, on standard output. It is
 # dated debian/changelog's date, as every file of the release is, and gives
 # NTIA's minimum elements for each download (the source package and each
 # package): its SHA-256, supplier and package URL; for each package, the

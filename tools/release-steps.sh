@@ -17,13 +17,14 @@ clean_variables=(PATH=/usr/bin:/bin:/usr/sbin:/sbin LC_ALL=C)
 # build_options ARCHITECTURE [PROFILE]: what dpkg-buildpackage and
 # dpkg-checkbuilddeps take for the release's build for ARCHITECTURE, amd64
 # or arm64, with the build profile PROFILE (the check's nocheck) too. The
-# amd64 build also makes the downloads that are no .deb (debian/rules).
+# amd64 build also makes the downloads that are no .deb (debian/rules);
+# the arm64 one is binary-only.
 build_options() {
     local profiles=${2-}
     if [ "$1" = amd64 ]; then
         profiles=pkg.distinct-digits.downloads${profiles:+,$profiles}
     else
-        echo -n "-a$1 "
+        echo -n "-B -a$1 "
     fi
     echo "${profiles:+-P$profiles}"
 }
@@ -47,52 +48,40 @@ missing_packages() {
     done
 }
 
-# build_release WORK PROFILE CHANGES-OPTION: every download of the tree in
-# WORK/amd64, built as the release builds it, with the build profile
-# PROFILE too. dpkg-buildpackage builds the source package and the amd64
-# downloads there, then the arm64 .deb in WORK/arm64 from that source
-# package; mergechanges joins their .changes, given CHANGES-OPTION, into
-# WORK/out, which then holds it and every file it names, and nothing else.
-build_release() {
-    local work=$1 build version
-    version=$(cd "$work"/amd64/*/ && dpkg-parsechangelog -SVersion)
+# build_downloads WORK COMMIT PROFILE: COMMIT built as a release, with the
+# build profile PROFILE too, into WORK/out: every download, the .changes
+# (which names COMMIT) and .buildinfo files that record them, the bill of
+# materials and SHA256SUMS, and nothing else. dpkg-buildpackage builds the
+# source package and the amd64 downloads in WORK/amd64, then the arm64 .deb
+# in WORK/arm64 from that source package; mergechanges joins their .changes.
+build_downloads() {
+    local work=$1 build version cc=
+    version=$(git show "$2:debian/changelog" | dpkg-parsechangelog -l- -SVersion)
+    echo "+ the source tree of commit $2"
+    source_tree "$2" "$work/amd64/$name-$version"
+    mkdir "$work/out"
     for build in amd64 arm64; do
         if [ "$build" = arm64 ]; then
             mkdir "$work/arm64"
             tar -xf "$work/amd64/${name}_$version.tar.xz" -C "$work/arm64"
+            # The arm64 C compiler, which dpkg-architecture would otherwise
+            # warn is not.
+            cc=aarch64-linux-gnu-gcc
         fi
-        echo "+ dpkg-buildpackage -us -uc $(build_options "$build" "$2")"
+        echo "+ dpkg-buildpackage -us -uc $(build_options "$build" "$3")"
         # shellcheck disable=SC2046 # the build's options, a word each
-        # The arm64 build is binary-only, and its C compiler is the arm64
-        # one, which dpkg-architecture would otherwise warn is not.
-        (cd "$work/$build/$name-$version" && if [ "$build" = amd64 ]; then
-            dpkg-buildpackage -us -uc $(build_options "$build" "$2") --changes-option="$3"
-        else
-            CC=aarch64-linux-gnu-gcc dpkg-buildpackage -us -uc -B $(build_options "$build" "$2") --changes-option="$3"
-        fi)
+        (cd "$work/$build/$name-$version" && env ${cc:+"CC=$cc"} dpkg-buildpackage -us -uc \
+            $(build_options "$build" "$3") --changes-option="-DX-Commit=$2")
+        (cd "$work/$build" && dcmd cp "${name}_${version}_$build.changes" "$work/out/")
     done
-    mkdir "$work/out"
-    (cd "$work/amd64" && dcmd cp "${name}_${version}_amd64.changes" "$work/out/")
-    (cd "$work/arm64" && dcmd cp "${name}_${version}_arm64.changes" "$work/out/")
     # Its scratch files go beside the .changes: it cannot take a TMPDIR
     # with a space in it.
     (cd "$work/out" && TMPDIR=. mergechanges -f ./*_amd64.changes ./*_arm64.changes && rm ./*_amd64.changes ./*_arm64.changes)
-}
-
-# build_downloads WORK COMMIT PROFILE: COMMIT built as a release, with the
-# build profile PROFILE too: every download, the .changes and .buildinfo
-# files that record them, the bill of materials and SHA256SUMS, in WORK/out.
-build_downloads() {
-    local version
-    version=$(git show "$2:debian/changelog" | dpkg-parsechangelog -l- -SVersion)
-    echo "+ the source tree of commit $2"
-    source_tree "$2" "$1/amd64/$name-$version"
-    build_release "$1" "$3" "-DX-Commit=$2"
     echo "+ the bill of materials and SHA256SUMS"
     # shellcheck source=bill-of-materials.sh
     source tools/bill-of-materials.sh
-    write_sbom "$1" "$2" >"$1/out/$name-$version.spdx.json"
-    (cd "$1/out" && sha256sum -- * >SHA256SUMS)
+    write_sbom "$work" "$2" >"$work/out/$name-$version.spdx.json"
+    (cd "$work/out" && sha256sum -- * >SHA256SUMS)
 }
 
 # source_tree COMMIT DIR: the tree of COMMIT, of the clone in the current
