@@ -41,5 +41,5 @@ set(CMAKE_CXX_LINK_EXECUTABLE "<CMAKE_CXX_COMPILER> <FLAGS> <CMAKE_CXX_LINK_FLAG
 ${musl_lib}/rcrt1.o ${musl_lib}/crti.o ${compiler_crtbeginS.o} <OBJECTS> -o <TARGET> <LINK_LIBRARIES> \
 ${musl_lib}/libc.a ${compiler_libgcc} ${compiler_crtendS.o} ${musl_lib}/crtn.o")
 # The program is linked stripped (-s): the .tar.gz ships the bytes that its
-# tests ran, with nothing left for CPack to strip.
+# tests ran.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -s)

@@ -1,37 +1,15 @@
 # What a user downloads, from the top CMakeLists.txt: the date every file
 # carries, the documents filled in from doc/, the notice of what the
-# program links in, what `cmake --install` installs, and, for the
-# downloads that CPack makes, their package:
+# program links in, and what `cmake --install` installs. debian/rules packs
+# a package build's install into its download:
 #
 #   Windows                      .zip: the .exe, README.txt, LICENSE.txt, NOTICE.txt
 #   Linux, static (musl)         .tar.gz: the usual tree under a top folder
-#
-# The .deb is Debian's: debian/rules builds it with dh, from this same
-# install. cmake/repack.cmake packs each CPack package again, so that it
-# comes out the same wherever it is made.
+#   Linux, Debian's glibc        .deb: the program and its manual page
 
-# Every date in what is built is fixed, never the day of the build, so
-# that a release rebuilds to the same bytes: SOURCE_DATE_EPOCH when it is
-# set (dpkg-buildpackage sets it from debian/changelog: a release's date is
-# its entry's), else the last commit's time, else the time the files were
-# packed with. This is the one place that decides it; string(TIMESTAMP)
-# reads it from the environment, and the packages get it through
-# CPACK_DISTINCT_DIGITS_SOURCE_DATE_EPOCH.
-if(DEFINED ENV{SOURCE_DATE_EPOCH})
-    set(source_date_epoch "$ENV{SOURCE_DATE_EPOCH}")
-else()
-    find_package(Git QUIET)
-    if(GIT_FOUND AND EXISTS "${PROJECT_SOURCE_DIR}/.git")
-        execute_process(COMMAND "${GIT_EXECUTABLE}" log -1 --format=%ct
-            WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
-            OUTPUT_VARIABLE source_date_epoch OUTPUT_STRIP_TRAILING_WHITESPACE
-            ERROR_QUIET)
-    endif()
-    if(NOT source_date_epoch)
-        file(TIMESTAMP "${PROJECT_SOURCE_DIR}/CMakeLists.txt" source_date_epoch "%s" UTC)
-    endif()
-    set(ENV{SOURCE_DATE_EPOCH} "${source_date_epoch}")
-endif()
+# Every date in what is built is SOURCE_DATE_EPOCH's, where it is set, so
+# that a release rebuilds to the same bytes: debian/rules sets it from
+# debian/changelog's entry. A plain build is dated the day it is configured.
 string(TIMESTAMP DISTINCT_DIGITS_DATE "%Y-%m-%d" UTC)
 
 # Each package is named after the compiler's target, never the build
@@ -47,6 +25,9 @@ else()
     set(package_platform linux-${target_processor})
 endif()
 set(DISTINCT_DIGITS_PACKAGE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}-${package_platform}")
+# The one place that says it: debian/rules names a download, and its top
+# folder, after it, and bench/run finds this machine's static preset by it.
+file(WRITE ${PROJECT_BINARY_DIR}/package-name "${DISTINCT_DIGITS_PACKAGE_NAME}\n")
 
 # A package build (the presets that ship, and debian/rules, set
 # DISTINCT_DIGITS_PACKAGE) names what the program links in: after each
@@ -93,7 +74,6 @@ if(WIN32)
     install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt
         DESTINATION .)
     set(notice_destination .)
-    set(CPACK_GENERATOR ZIP)
 else()
     include(GNUInstallDirs)
     find_program(GZIP_PROGRAM gzip REQUIRED)
@@ -121,25 +101,7 @@ else()
     # program's component alone).
     install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs)
     set(notice_destination ${CMAKE_INSTALL_DOCDIR})
-    set(CPACK_GENERATOR TGZ)
 endif()
 if(DISTINCT_DIGITS_PACKAGE)
     install(FILES ${PROJECT_BINARY_DIR}/${notice} DESTINATION ${notice_destination} COMPONENT docs)
-endif()
-
-# CPack makes the .zip and the .tar.gz of a package build; the .deb is
-# dh's.
-if(DISTINCT_DIGITS_PACKAGE AND (WIN32 OR DISTINCT_DIGITS_STATIC))
-    set(CPACK_PACKAGE_VENDOR "${DISTINCT_DIGITS_AUTHORS}")
-    set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${DISTINCT_DIGITS_SUMMARY}")
-    set(CPACK_PACKAGE_FILE_NAME "${DISTINCT_DIGITS_PACKAGE_NAME}")
-    # repack.cmake needs a Unix host's tools (tar, zip, chmod).
-    if(NOT CMAKE_HOST_WIN32)
-        set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/repack.cmake)
-    endif()
-    set(CPACK_DISTINCT_DIGITS_SOURCE_DATE_EPOCH "${source_date_epoch}")
-    # The settings reach cpack as they are written here, without a second
-    # round of escaping.
-    set(CPACK_VERBATIM_VARIABLES ON)
-    include(CPack)
 endif()

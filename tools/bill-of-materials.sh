@@ -28,7 +28,7 @@ write_sbom() {
         *.dsc | *.tar.xz) build='' purl="pkg:deb/debian/$name@$version?arch=source" ;;
         *.deb)
             architecture=${file%.deb} architecture=${architecture##*_}
-            build=$(echo "$work/$architecture"/*/build/deb)
+            build=$(echo "$work/$architecture"/*/debian/build/deb)
             purl="pkg:deb/debian/$name@$version?arch=$architecture"
             for package in $(dpkg-deb -f "$work/out/$file" Depends | sed 's/([^)]*)//g; s/[,|]/ /g'); do
                 printf 'R\t%s\t%s\t%s\t%s\n' "$file" "$package" "$architecture" \
@@ -36,7 +36,8 @@ write_sbom() {
             done
             ;;
         *)
-            build=$(dirname "$(dirname "$(echo "$work"/*/*/build/*/packages/"$file")")")
+            # debian/rules packs each in its preset's build folder.
+            build=$(dirname "$(echo "$work"/amd64/*/debian/build/*/"$file")")
             purl="pkg:generic/$name@$version?file_name=$file"
             ;;
         esac
