@@ -27,15 +27,12 @@ build_options() {
 }
 
 # build_downloads WORK COMMIT PROFILE: COMMIT, of the clone in the current
-# folder, built as a release, with the build profile PROFILE too, into
-# WORK/out: every download, the .changes (which names COMMIT) and the
-# .buildinfo files that record them, the bill of materials and SHA256SUMS.
-# git archive packs the commit in a bare clone of it alone, with the clean
-# variables and line ends and modes fixed, so that no setting of the
-# caller's, nor the clone's .git/info/attributes, changes a byte. Then git,
-# dpkg-buildpackage, dcmd and mergechanges: the source package and the
-# amd64 downloads in WORK/amd64, the arm64 .deb in WORK/arm64 from that
-# source package, and one .changes of both.
+# folder, built as RELEASING.md's "Making a release" says, with the build
+# profile PROFILE too: every download, the .changes (which names COMMIT)
+# and .buildinfo files, the bill of materials and SHA256SUMS in WORK/out,
+# and nothing of its own outside WORK. git archive runs in a bare clone of
+# the commit alone, with the clean variables: no setting of the caller's,
+# nor the clone's .git/info/attributes, changes a byte.
 build_downloads() {
     local work=$1 bare build version cc=
     version=$(git show "$2:debian/changelog" | dpkg-parsechangelog -l- -SVersion)
