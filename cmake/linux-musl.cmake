@@ -18,7 +18,7 @@
 #
 # DISTINCT_DIGITS_STATIC tells CMakeLists.txt to link a static-pie, with
 # the hardening flags of every Linux build (musl has no _FORTIFY_SOURCE, so
-# that one does nothing here), and cmake/packaging.cmake to pack a .tar.gz.
+# that one does nothing here), and the tests to check it is one.
 set(DISTINCT_DIGITS_STATIC ON)
 set(CMAKE_CXX_COMPILER ${triplet}-g++)
 
