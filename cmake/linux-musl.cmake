@@ -1,20 +1,18 @@
 # What the two musl toolchain files share: a static program for any Linux
 # of the architecture, built with Debian's g++ for the GNU triplet they set
-# in `triplet`, for the processor they set in `processor`, against Debian's
-# musl (package musl-dev, for arm64 musl-dev:arm64), which is made for
-# static linking and is under the MIT licence.
+# in `triplet` and the processor in `processor`, against Debian's musl
+# (musl-dev, for arm64 musl-dev:arm64), made for static linking, under MIT.
 #
 # Debian's musl-gcc wrapper is made for C: with -static-pie it links musl's
 # dynamic loader and libstdc++.so. So the compiler is driven here by hand.
 # The program needs no C++ library: it uses only the C headers, and
-# libstdc++'s own headers assume glibc (bits/os_defines.h uses
-# __GLIBC_PREREQ). -nostdinc leaves out libstdc++'s and glibc's headers;
-# musl's come first, then the compiler's own (stdarg.h and the intrinsics).
-# The link rule leaves out glibc's start files and libraries (-nostdlib)
-# and names, in the order they must come, musl's start file for a
-# static-pie (rcrt1.o relocates the program itself) and crti.o, the
-# compiler's crtbeginS.o, the program's objects, musl's libc.a, the
-# compiler's libgcc.a, crtendS.o, and musl's crtn.o.
+# libstdc++'s headers assume glibc. -nostdinc leaves out libstdc++'s and
+# glibc's headers; musl's come first, then the compiler's own. The link
+# rule leaves out glibc's start files and libraries (-nostdlib) and names,
+# in the order they must come, musl's rcrt1.o (which relocates a
+# static-pie itself) and crti.o, the compiler's crtbeginS.o, the program's
+# objects, musl's libc.a, the compiler's libgcc.a and crtendS.o, and
+# musl's crtn.o.
 #
 # DISTINCT_DIGITS_STATIC tells CMakeLists.txt to link a static-pie, with
 # the hardening flags of every Linux build (musl has no _FORTIFY_SOURCE, so

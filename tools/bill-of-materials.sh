@@ -13,7 +13,7 @@
 # versions and licences; and each .deb's run-time dependencies, at the
 # version it was built against.
 write_sbom() {
-    local work=$1 commit=$2 tree file sum build architecture package purl version authors created
+    local work=$1 commit=$2 tree file sum installed build architecture package purl version authors created
     tree=$(echo "$work"/amd64/*/)
     version=$(cd "$tree" && dpkg-parsechangelog -SVersion)
     # A row a line, tab-separated, each step on its own so that none fails
@@ -22,7 +22,6 @@ write_sbom() {
     local rows=$work/sbom-rows
     : >"$rows"
     for file in "$work"/out/*.dsc "$work"/out/*.tar.xz "$work"/out/*.deb "$work"/out/*.tar.gz "$work"/out/*.zip; do
-        sum=$(sha256sum <"$file")
         file=${file##*/}
         case $file in
         *.dsc | *.tar.xz) build='' purl="pkg:deb/debian/$name@$version?arch=source" ;;
@@ -31,8 +30,8 @@ write_sbom() {
             build=$(echo "$work/$architecture"/*/debian/build/deb)
             purl="pkg:deb/debian/$name@$version?arch=$architecture"
             for package in $(dpkg-deb -f "$work/out/$file" Depends | sed 's/([^)]*)//g; s/[,|]/ /g'); do
-                printf 'R\t%s\t%s\t%s\t%s\n' "$file" "$package" "$architecture" \
-                    "$(dpkg-query -W -f='${Version}' "$package:$architecture")" >>"$rows"
+                installed=$(dpkg-query -W -f='${Version}' "$package:$architecture")
+                printf 'R\t%s\t%s\t%s\t%s\n' "$file" "$package" "$architecture" "$installed" >>"$rows"
             done
             ;;
         *)
@@ -41,6 +40,7 @@ write_sbom() {
             purl="pkg:generic/$name@$version?file_name=$file"
             ;;
         esac
+        sum=$(sha256sum <"$work/out/$file")
         printf 'D\t%s\t%s\t%s\n' "$file" "${sum%% *}" "$purl" >>"$rows"
         [ -z "$build" ] || awk -F'\t' -v file="$file" '{ print "C\t" file "\t" $0 }' "$build/linked-packages.tsv" >>"$rows"
     done
